@@ -1,0 +1,45 @@
+#pragma once
+// Safe reads of JSON records: a missing key or a null counts as empty, and a
+// value of another type never throws.
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessellor::json {
+
+// The member, or nullptr when absent.
+inline const boost::json::value* find(const boost::json::object& o, std::string_view key) {
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &it->value();
+}
+
+// Text of a member: strings as they are, numbers and booleans in their JSON
+// form, everything else (absent, null, object, array) the empty string.
+std::string text_of(const boost::json::value& v);
+inline std::string get_string(const boost::json::object& o, std::string_view key) {
+    const auto* v = find(o, key);
+    return v ? text_of(*v) : std::string();
+}
+
+// Whole number of a member (integers, integral doubles, digit strings); fallback otherwise.
+std::int64_t int_of(const boost::json::value& v, std::int64_t fallback = 0);
+inline std::int64_t get_int(const boost::json::object& o, std::string_view key, std::int64_t fallback = 0) {
+    const auto* v = find(o, key);
+    return v ? int_of(*v, fallback) : fallback;
+}
+
+// Truthiness in the usual sense: false, null, 0, "" and empty containers are false.
+bool truthy(const boost::json::value& v);
+inline bool get_bool(const boost::json::object& o, std::string_view key, bool fallback = false) {
+    const auto* v = find(o, key);
+    return v ? (v->is_null() ? fallback : truthy(*v)) : fallback;
+}
+
+// The member when it is an object/array, else a shared empty one.
+const boost::json::object& get_object(const boost::json::object& o, std::string_view key);
+const boost::json::array& get_array(const boost::json::object& o, std::string_view key);
+
+}  // namespace tessellor::json
