@@ -1,0 +1,163 @@
+#include "catalog_core/text/normalizers.h"
+
+#include "catalog_core/json_access.h"
+#include "catalog_core/json_io.h"
+#include "catalog_core/text/unicode_text.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace tessellor {
+namespace {
+
+using text::to_ustring;
+using text::to_utf8;
+
+// Case-preserving Turkish fold of ascii_fold.
+UChar32 turkish_ascii(UChar32 c) {
+    switch (c) {
+        case U'ç': return 'c';
+        case U'Ç': return 'C';
+        case U'ğ': return 'g';
+        case U'Ğ': return 'G';
+        case U'ı': return 'i';
+        case U'İ': return 'I';
+        case U'ö': return 'o';
+        case U'Ö': return 'O';
+        case U'ş': return 's';
+        case U'Ş': return 'S';
+        case U'ü': return 'u';
+        case U'Ü': return 'U';
+        default: return c;
+    }
+}
+
+// Lower-casing Turkish fold of normalize_label (TR_MAP).
+UChar32 turkish_lower_ascii(UChar32 c) {
+    switch (c) {
+        case U'ı': case U'İ': return 'i';
+        case U'ş': case U'Ş': return 's';
+        case U'ğ': case U'Ğ': return 'g';
+        case U'ü': case U'Ü': return 'u';
+        case U'ö': case U'Ö': return 'o';
+        case U'ç': case U'Ç': return 'c';
+        default: return c;
+    }
+}
+
+template <class Map>
+icu::UnicodeString map_code_points(const icu::UnicodeString& s, Map map) {
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) out.append(map(s.char32At(i)));
+    return out;
+}
+
+// NFKD with every character of a non-zero combining class removed.
+icu::UnicodeString decompose_without_marks(const icu::UnicodeString& s) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+    if (U_FAILURE(status)) return s;
+    const icu::UnicodeString decomposed = nfkd->normalize(s, status);
+    if (U_FAILURE(status)) return s;
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+        const UChar32 c = decomposed.char32At(i);
+        if (u_getCombiningClass(c) == 0) out.append(c);
+    }
+    return out;
+}
+
+std::string two_digits(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string normalize_excel_text(std::string_view value) { return text::trim_space(value); }
+std::string normalize_excel_text(std::nullptr_t) { return {}; }
+std::string normalize_excel_text(bool value) { return value ? "True" : "False"; }
+std::string normalize_excel_text(std::int64_t value) { return std::to_string(value); }
+
+std::string normalize_excel_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return json::format_number(value);
+}
+
+std::string normalize_excel_text(const DateTimeValue& v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%s-%s %s:%s:%s", v.year, two_digits(v.month).c_str(),
+                  two_digits(v.day).c_str(), two_digits(v.hour).c_str(), two_digits(v.minute).c_str(),
+                  two_digits(v.second).c_str());
+    std::string out = buf;
+    if (v.microsecond != 0) {
+        std::snprintf(buf, sizeof buf, ".%06d", v.microsecond);
+        out += buf;
+    }
+    return out;
+}
+
+std::string normalize_excel_text(const boost::json::value& value) {
+    switch (value.kind()) {
+        case boost::json::kind::null: return {};
+        case boost::json::kind::bool_: return normalize_excel_text(value.get_bool());
+        case boost::json::kind::int64: return normalize_excel_text(value.get_int64());
+        case boost::json::kind::uint64: return std::to_string(value.get_uint64());
+        case boost::json::kind::double_: return normalize_excel_text(value.get_double());
+        case boost::json::kind::string: return normalize_excel_text(std::string_view(value.get_string()));
+        default: return text::trim_space(json::dump_line(value));
+    }
+}
+
+std::string ascii_fold(std::string_view value) {
+    std::string trimmed = normalize_excel_text(value);
+    if (text::is_ascii(trimmed)) return trimmed;
+    return to_utf8(decompose_without_marks(map_code_points(to_ustring(trimmed), turkish_ascii)));
+}
+
+std::string choice_key(std::string_view value) {
+    const std::string collapsed = text::trim_space(text::collapse_space(ascii_fold(value)));
+    icu::UnicodeString s = to_ustring(collapsed);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    return to_utf8(s);
+}
+
+std::string clean_visible_text(std::string_view value) {
+    return text::trim_space(text::collapse_space(normalize_excel_text(value)));
+}
+
+std::string slugify_handle(std::string_view value) {
+    const icu::UnicodeString folded = to_ustring(ascii_fold(value));
+    std::string out;
+    bool pending_hyphen = false;
+    for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
+        const UChar32 c = u_tolower(folded.char32At(i));
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            if (pending_hyphen && !out.empty()) out.push_back('-');
+            pending_hyphen = false;
+            out.push_back(static_cast<char>(c));
+        } else {
+            pending_hyphen = true;
+        }
+    }
+    return out;
+}
+
+std::string normalize_label(std::string_view value) {
+    icu::UnicodeString s = map_code_points(to_ustring(value), turkish_lower_ascii);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    const icu::UnicodeString plain = decompose_without_marks(s);
+    std::string out;
+    for (int32_t i = 0; i < plain.length(); ++i) {
+        const char16_t c = plain.charAt(i);
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+}  // namespace tessellor

@@ -1,0 +1,30 @@
+#pragma once
+// Small Unicode helpers shared by the text normalisers and the lookup: valid
+// UTF-8, Unicode white space and trimming.
+
+#include <string>
+#include <string_view>
+
+#include <unicode/unistr.h>
+
+namespace tessellor::text {
+
+// Unicode white space (the White_Space property: space, tab, line breaks,
+// form feed, no-break space and the other space separators). Zero-width
+// characters are not white space.
+bool is_unicode_space(char32_t c);
+
+// UTF-8 in and out of ICU strings; invalid bytes become U+FFFD.
+icu::UnicodeString to_ustring(std::string_view utf8);
+std::string to_utf8(const icu::UnicodeString& s);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string valid_utf8(std::string_view utf8);
+bool is_ascii(std::string_view s);
+
+// White space trimmed at both ends.
+std::string trim_space(std::string_view utf8);
+// Every run of white space replaced by one space (not trimmed).
+std::string collapse_space(std::string_view utf8);
+
+}  // namespace tessellor::text
