@@ -1,20 +1,19 @@
 #include "catalog_core/ui_text.h"
 
+#include "catalog_core/dynamic_ui_patterns.h"
+#include "catalog_core/i18n.h"
+
 namespace tessellor {
 
-// Interim lookup until the language packs are wired in: the source with its
-// placeholders filled.
 std::string ui_text(std::string_view source, const TextParams& params) {
-    std::string out(source);
-    for (const auto& [name, value] : params) {
-        const std::string token = "{" + name + "}";
-        for (size_t pos = out.find(token); pos != std::string::npos; pos = out.find(token, pos + value.size())) {
-            out.replace(pos, token.size(), value);
-        }
-    }
-    return out;
+    std::string result = i18n::text(source, params);
+    if (!params.empty() || source.empty() || result != source || i18n::language() == "tr") return result;
+    if (auto match = match_dynamic_ui_text(source)) return i18n::text(match->message_key, match->params);
+    return result;
 }
 
-std::string canonical_ui_text(std::string_view displayed) { return std::string(displayed); }
+std::string canonical_ui_text(std::string_view displayed) { return i18n::canonical(displayed); }
+
+void set_ui_language(std::string_view code) { i18n::set_language(code); }
 
 }  // namespace tessellor

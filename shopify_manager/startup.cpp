@@ -1,0 +1,32 @@
+#include "shopify_manager/startup.h"
+
+#include "catalog_core/build_info.h"
+#include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
+#include "catalog_core/ui/performance_runtime.h"
+
+#include <exception>
+
+namespace tessellor {
+
+void install_core_hooks() {
+    // The workbook-window look installs its title hook here too, once it exists.
+    perf::install_performance_bindings();
+    perf::install_safe_performance_runtime();
+}
+
+std::optional<std::string> build_record_error() {
+    try {
+        (void)BUILD_INFO();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+}
+
+void prepare_settings_and_localisation() {
+    (void)env_settings();
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+}
+
+}  // namespace tessellor
