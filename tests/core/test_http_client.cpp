@@ -1,0 +1,169 @@
+// The HTTPS client against the fake service over real TLS on 127.0.0.1.
+#include "catalog_core/http_client.h"
+#include "tests/support/fake_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace tessellor {
+namespace {
+
+using testing::FakeBackend;
+using testing::FaultRule;
+using testing::RawReply;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake.add_route("POST", "/echo", [](FakeBackend&, const testing::LoggedRequest& r) {
+            return RawReply{201, "got:" + r.body, "text/plain"};
+        });
+        fake.add_route("GET", "/big", [](FakeBackend&, const testing::LoggedRequest&) {
+            return RawReply{200, std::string(20000, 'x'), "text/plain"};
+        });
+        fake.add_route("GET", "/moved", [this](FakeBackend&, const testing::LoggedRequest&) {
+            return RawReply{302, "", "text/plain", {{"Location", fake.base_url() + "/big"}}};
+        });
+    }
+
+    http::Request request(const std::string& method, const std::string& path) const {
+        http::Request r;
+        r.method = method;
+        r.url = fake.base_url() + path;
+        r.ca_file = fake.ca_file();
+        r.connect_timeout = std::chrono::milliseconds(2000);
+        r.stall_timeout = std::chrono::milliseconds(1000);
+        return r;
+    }
+
+    http::TransportError::Kind failure_of(const http::Request& r) const {
+        try {
+            http::perform(r);
+        } catch (const http::TransportError& e) {
+            return e.kind();
+        }
+        ADD_FAILURE() << "request succeeded: " << r.url;
+        return http::TransportError::Kind::other;
+    }
+
+    FakeBackend fake;
+};
+
+TEST_F(HttpClientTest, SendsMethodQueryHeadersAndBodyOverTls) {
+    auto r = request("POST", "/echo?grant_type=password&x=%C3%A7");
+    r.headers = {{"Content-Type", "application/json"}, {"apikey", "k1"}};
+    r.body = R"({"a":1})";
+    r.has_body = true;
+    const http::Response reply = http::perform(r);
+    EXPECT_EQ(reply.status, 201);
+    EXPECT_EQ(reply.body, R"(got:{"a":1})");
+    EXPECT_EQ(reply.header("content-type"), "text/plain");
+
+    const auto sent = fake.requests_to("/echo");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].query.at("grant_type"), "password");
+    EXPECT_EQ(sent[0].query.at("x"), "ç");
+    EXPECT_EQ(sent[0].header("apikey"), "k1");
+    EXPECT_EQ(sent[0].header("content-type"), "application/json");
+    EXPECT_EQ(sent[0].header("expect"), "");
+    EXPECT_EQ(sent[0].body, R"({"a":1})");
+}
+
+TEST_F(HttpClientTest, TrustComesOnlyFromTheGivenCaOrCurlCaBundle) {
+    auto untrusted = request("GET", "/big");
+    untrusted.ca_file.clear();
+    ::unsetenv("CURL_CA_BUNDLE");
+    EXPECT_EQ(failure_of(untrusted), http::TransportError::Kind::tls);
+
+    ::setenv("CURL_CA_BUNDLE", fake.ca_file().c_str(), 1);
+    EXPECT_EQ(http::perform(untrusted).status, 200);
+    ::unsetenv("CURL_CA_BUNDLE");
+
+    auto by_name = request("GET", "/big");
+    by_name.url = "https://localhost:" + std::to_string(fake.port()) + "/big";
+    EXPECT_EQ(http::perform(by_name).status, 200);
+}
+
+TEST_F(HttpClientTest, PlainHttpIsRefusedBeforeSending) {
+    auto r = request("GET", "/big");
+    r.url = "http://127.0.0.1:" + std::to_string(fake.port()) + "/big";
+    EXPECT_EQ(failure_of(r), http::TransportError::Kind::refused_url);
+    EXPECT_EQ(fake.count("/big"), 0);
+}
+
+TEST_F(HttpClientTest, RedirectsOnlyWhenAskedFor) {
+    auto r = request("GET", "/moved");
+    EXPECT_EQ(http::perform(r).status, 302);
+    EXPECT_EQ(fake.count("/big"), 0);
+    r.max_redirects = 3;
+    const http::Response followed = http::perform(r);
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body.size(), 20000u);
+}
+
+TEST_F(HttpClientTest, BodiesOverTheCapStopWhetherSizedOrChunked) {
+    for (bool chunked : {false, true}) {
+        FaultRule rule;
+        rule.path = "/big";
+        rule.chunked = chunked;
+        rule.slow_chunk_bytes = 1000;
+        fake.add_fault(rule);
+        auto r = request("GET", "/big");
+        r.max_body_bytes = 5000;
+        EXPECT_EQ(failure_of(r), http::TransportError::Kind::too_large) << chunked;
+    }
+    auto r = request("GET", "/big");
+    r.max_body_bytes = 20000;
+    EXPECT_EQ(http::perform(r).body.size(), 20000u);
+}
+
+TEST_F(HttpClientTest, SilentServerTimesOutButSlowMovingReplyCompletes) {
+    FaultRule silent;
+    silent.path = "/big";
+    silent.delay_ms = 2500;
+    fake.add_fault(silent);
+    EXPECT_EQ(failure_of(request("GET", "/big")), http::TransportError::Kind::timeout);
+
+    FaultRule slow;
+    slow.path = "/big";
+    slow.slow_chunk_bytes = 2500;
+    slow.slow_interval_ms = 250;  // 8 chunks, 2 s in all, never 1 s without a byte
+    fake.add_fault(slow);
+    EXPECT_EQ(http::perform(request("GET", "/big")).body.size(), 20000u);
+}
+
+TEST_F(HttpClientTest, ReplyClosedHalfWayIsABrokenTransfer) {
+    FaultRule cut;
+    cut.path = "/big";
+    cut.truncate = true;
+    fake.add_fault(cut);
+    EXPECT_EQ(failure_of(request("GET", "/big")), http::TransportError::Kind::broken);
+}
+
+TEST_F(HttpClientTest, NothingListeningIsAConnectFailure) {
+    auto r = request("GET", "/big");
+    const int port = fake.port();
+    fake.stop();
+    r.url = "https://127.0.0.1:" + std::to_string(port) + "/big";
+    EXPECT_EQ(failure_of(r), http::TransportError::Kind::connect);
+}
+
+TEST_F(HttpClientTest, ManyThreadsShareTheClient) {
+    std::vector<std::thread> threads;
+    std::atomic<int> ok{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 4; ++i) {
+                if (http::perform(request("GET", "/big")).body.size() == 20000u) ++ok;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok.load(), 32);
+}
+
+}  // namespace
+}  // namespace tessellor
