@@ -3,13 +3,15 @@
 #include "catalog_core/constants.h"
 #include "catalog_core/platform/platform.h"
 #include "catalog_core/ui_text.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/restart.h"
 #include "shopify_manager/startup.h"
 
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char** argv) {
     using namespace tessellor;
@@ -20,20 +22,24 @@ int main(int argc, char** argv) {
     }
     prepare_settings_and_localisation();
 
-    const auto instance = platform::acquire_single_instance();
+    auto instance = platform::acquire_single_instance();
     if (!instance) {
         platform::show_native_info_box(SECOND_COPY_CAPTION, SECOND_COPY_TEXT);
         return 0;
     }
 
     QApplication app(argc, argv);
-    // Placeholder main window until ManagerApp is in place.
-    QLabel window(QString::fromUtf8(ui_text(APP_TITLE).c_str()));
-    window.setWindowTitle(QString::fromUtf8(ui_text(APP_TITLE).c_str()));
-    window.resize(480, 200);
-    window.show();
-    app.exec();
+    {
+        ManagerApp window;
+        window.show();
+        app.exec();
+    }
 
+    if (restart_requested()) {
+        // The new copy starts once this one has let go of the single-instance lock.
+        instance.reset();
+        start_program_again();
+    }
     // Detached workers may still run: leave without destroying shared state.
     std::fflush(stdout);
     std::fflush(stderr);

@@ -1,0 +1,44 @@
+#pragma once
+// The shell's one meeting point with the preferences, the one-time cache reset
+// and the language lookup of the core, so that the window calls them in one
+// place only.
+
+#include "catalog_core/json_io.h"
+
+#include <string>
+#include <vector>
+
+namespace tessellor::shell_bridge {
+
+json::object load_profile();
+// Throws the file system's error.
+void save_profile(const json::object& profile);
+// True only when the reset ran and wrote its marker.
+bool run_tenant_cache_reset();
+
+// The start language for the stored preference; activates it.
+std::string choose_and_activate_start_language(const std::string& stored_language);
+
+std::vector<std::string> language_display_values();
+std::string language_display(const std::string& code);
+std::string language_code_from_display(const std::string& display, const std::string& fallback);
+
+}  // namespace tessellor::shell_bridge
+
+class QWidget;
+
+namespace tessellor::shell_bridge {
+
+// Tells the performance run-time layer that the main window's native window
+// exists (before any page is built); its failures never reach the window.
+void notify_native_window_created(QWidget& window);
+
+}  // namespace tessellor::shell_bridge
+
+namespace tessellor::shell_bridge {
+
+// Text normal forms the shell needs (label keys for hint rules and sorting).
+std::string normalize_label(const std::string& text);
+std::string normalize_excel_text(const std::string& text);
+
+}  // namespace tessellor::shell_bridge

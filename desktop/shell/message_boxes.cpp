@@ -1,0 +1,202 @@
+#include "desktop/shell/message_boxes.h"
+
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/qt_text.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <mutex>
+#include <sstream>
+
+namespace tessellor {
+namespace {
+
+std::mutex handler_lock;
+MessageBoxHandler message_box_handler;
+DialogHandler dialog_handler;
+
+MessageBoxHandler current_box_handler() {
+    std::lock_guard guard(handler_lock);
+    return message_box_handler;
+}
+
+DialogHandler current_dialog_handler() {
+    std::lock_guard guard(handler_lock);
+    return dialog_handler;
+}
+
+MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::string& title, const std::string& message) {
+    const std::string t = ui_text(title);
+    const std::string m = ui_text(message);
+    if (auto handler = current_box_handler()) return handler(kind, t, m);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(qs(t));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(qs(m));
+    using B = QMessageBox::StandardButton;
+    switch (kind) {
+        case MessageBoxKind::info: box.setIcon(QMessageBox::Information); box.setStandardButtons(B::Ok); break;
+        case MessageBoxKind::warning: box.setIcon(QMessageBox::Warning); box.setStandardButtons(B::Ok); break;
+        case MessageBoxKind::error: box.setIcon(QMessageBox::Critical); box.setStandardButtons(B::Ok); break;
+        case MessageBoxKind::yes_no: box.setIcon(QMessageBox::Question); box.setStandardButtons(B::Yes | B::No); break;
+        case MessageBoxKind::ok_cancel: box.setIcon(QMessageBox::Question); box.setStandardButtons(B::Ok | B::Cancel); break;
+        case MessageBoxKind::retry_cancel: box.setIcon(QMessageBox::Warning); box.setStandardButtons(B::Retry | B::Cancel); break;
+        case MessageBoxKind::yes_no_cancel:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(B::Yes | B::No | B::Cancel);
+            break;
+    }
+    const int result = box.exec();
+    if (result == B::Yes || result == B::Ok || result == B::Retry) return MessageBoxAnswer::yes;
+    if (result == B::No) return MessageBoxAnswer::no;
+    return MessageBoxAnswer::cancel;
+}
+
+std::optional<std::string> run_dialog(const DialogRequest& request, const std::function<std::optional<std::string>()>& real) {
+    if (auto handler = current_dialog_handler()) return handler(request);
+    return real();
+}
+
+}  // namespace
+
+MessageBoxHandler set_message_box_handler(MessageBoxHandler handler) {
+    std::lock_guard guard(handler_lock);
+    std::swap(message_box_handler, handler);
+    return handler;
+}
+
+DialogHandler set_dialog_handler(DialogHandler handler) {
+    std::lock_guard guard(handler_lock);
+    std::swap(dialog_handler, handler);
+    return handler;
+}
+
+void showinfo(QWidget* parent, const std::string& title, const std::string& message) {
+    show_box(parent, MessageBoxKind::info, title, message);
+}
+void showwarning(QWidget* parent, const std::string& title, const std::string& message) {
+    show_box(parent, MessageBoxKind::warning, title, message);
+}
+void showerror(QWidget* parent, const std::string& title, const std::string& message) {
+    show_box(parent, MessageBoxKind::error, title, message);
+}
+bool askyesno(QWidget* parent, const std::string& title, const std::string& message) {
+    return show_box(parent, MessageBoxKind::yes_no, title, message) == MessageBoxAnswer::yes;
+}
+bool askokcancel(QWidget* parent, const std::string& title, const std::string& message) {
+    return show_box(parent, MessageBoxKind::ok_cancel, title, message) == MessageBoxAnswer::yes;
+}
+bool askretrycancel(QWidget* parent, const std::string& title, const std::string& message) {
+    return show_box(parent, MessageBoxKind::retry_cancel, title, message) == MessageBoxAnswer::yes;
+}
+std::optional<bool> askyesnocancel(QWidget* parent, const std::string& title, const std::string& message) {
+    switch (show_box(parent, MessageBoxKind::yes_no_cancel, title, message)) {
+        case MessageBoxAnswer::yes: return true;
+        case MessageBoxAnswer::no: return false;
+        default: return std::nullopt;
+    }
+}
+
+std::string file_filter(const FileTypes& filetypes) {
+    std::string out;
+    for (const auto& [label, patterns] : filetypes) {
+        if (!out.empty()) out += ";;";
+        out += ui_text(label) + " (" + patterns + ")";
+    }
+    return out;
+}
+
+std::string askopenfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes,
+                            const std::string& initialdir) {
+    const DialogRequest request{DialogKind::open_file, ui_text(title), {}, file_filter(filetypes)};
+    return run_dialog(request, [&]() -> std::optional<std::string> {
+               return ss(QFileDialog::getOpenFileName(parent, qs(request.title), qs(initialdir), qs(request.filter)));
+           }).value_or(std::string());
+}
+
+std::vector<std::string> askopenfilenames(QWidget* parent, const std::string& title, const FileTypes& filetypes,
+                                          const std::string& initialdir) {
+    const DialogRequest request{DialogKind::open_files, ui_text(title), {}, file_filter(filetypes)};
+    const auto joined = run_dialog(request, [&]() -> std::optional<std::string> {
+        return ss(QFileDialog::getOpenFileNames(parent, qs(request.title), qs(initialdir), qs(request.filter))
+                      .join(QChar('\n')));
+    });
+    std::vector<std::string> paths;
+    std::istringstream lines(joined.value_or(std::string()));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) paths.push_back(line);
+    }
+    return paths;
+}
+
+std::string asksaveasfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes,
+                              const std::string& initialdir, const std::string& initialfile) {
+    const DialogRequest request{DialogKind::save_file, ui_text(title), {}, file_filter(filetypes)};
+    return run_dialog(request, [&]() -> std::optional<std::string> {
+               QString start = qs(initialdir);
+               if (!initialfile.empty()) start = start.isEmpty() ? qs(initialfile) : start + "/" + qs(initialfile);
+               return ss(QFileDialog::getSaveFileName(parent, qs(request.title), start, qs(request.filter)));
+           }).value_or(std::string());
+}
+
+std::string askdirectory(QWidget* parent, const std::string& title, const std::string& initialdir) {
+    const DialogRequest request{DialogKind::choose_folder, ui_text(title), {}, {}};
+    return run_dialog(request, [&]() -> std::optional<std::string> {
+               return ss(QFileDialog::getExistingDirectory(parent, qs(request.title), qs(initialdir)));
+           }).value_or(std::string());
+}
+
+std::optional<std::string> askstring(QWidget* parent, const std::string& title, const std::string& prompt,
+                                     const std::string& initialvalue) {
+    const DialogRequest request{DialogKind::ask_string, ui_text(title), ui_text(prompt), {}};
+    return run_dialog(request, [&]() -> std::optional<std::string> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, qs(request.title), qs(request.prompt), QLineEdit::Normal,
+                                                   qs(initialvalue), &ok);
+        if (!ok) return std::nullopt;
+        return ss(text);
+    });
+}
+
+std::optional<long long> askinteger(QWidget* parent, const std::string& title, const std::string& prompt) {
+    const DialogRequest request{DialogKind::ask_integer, ui_text(title), ui_text(prompt), {}};
+    const auto text = run_dialog(request, [&]() -> std::optional<std::string> {
+        bool ok = false;
+        const int value = QInputDialog::getInt(parent, qs(request.title), qs(request.prompt), 0, INT_MIN, INT_MAX, 1, &ok);
+        if (!ok) return std::nullopt;
+        return std::to_string(value);
+    });
+    if (!text) return std::nullopt;
+    try {
+        size_t used = 0;
+        const long long value = std::stoll(*text, &used);
+        if (used != text->size()) return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> askfloat(QWidget* parent, const std::string& title, const std::string& prompt) {
+    const DialogRequest request{DialogKind::ask_float, ui_text(title), ui_text(prompt), {}};
+    const auto text = run_dialog(request, [&]() -> std::optional<std::string> {
+        bool ok = false;
+        const double value = QInputDialog::getDouble(parent, qs(request.title), qs(request.prompt), 0, -1e300, 1e300, 6, &ok);
+        if (!ok) return std::nullopt;
+        return QString::number(value, 'g', 17).toStdString();
+    });
+    if (!text) return std::nullopt;
+    try {
+        size_t used = 0;
+        const double value = std::stod(*text, &used);
+        if (used != text->size()) return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace tessellor

@@ -1,0 +1,69 @@
+#pragma once
+// Message boxes and dialogs whose title, message, prompt and file-type labels
+// are translated when they open. Tests replace the interactive part with a
+// handler that records what would have been shown and gives the answer.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace tessellor {
+
+enum class MessageBoxKind { info, warning, error, yes_no, ok_cancel, retry_cancel, yes_no_cancel };
+
+// Answers: 1 yes/ok/retry, 0 no, -1 cancel (and the close box).
+enum class MessageBoxAnswer { no = 0, yes = 1, cancel = -1 };
+
+void showinfo(QWidget* parent, const std::string& title, const std::string& message);
+void showwarning(QWidget* parent, const std::string& title, const std::string& message);
+void showerror(QWidget* parent, const std::string& title, const std::string& message);
+bool askyesno(QWidget* parent, const std::string& title, const std::string& message);
+bool askokcancel(QWidget* parent, const std::string& title, const std::string& message);
+bool askretrycancel(QWidget* parent, const std::string& title, const std::string& message);
+// Yes: true, no: false, cancel: nothing.
+std::optional<bool> askyesnocancel(QWidget* parent, const std::string& title, const std::string& message);
+
+// The handler sees the translated title and message.
+using MessageBoxHandler =
+    std::function<MessageBoxAnswer(MessageBoxKind, const std::string& title, const std::string& message)>;
+// Replaces the boxes process-wide (nullptr restores them); returns the previous handler.
+MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
+
+// File types: (label, patterns separated by spaces); labels are translated.
+using FileTypes = std::vector<std::pair<std::string, std::string>>;
+
+enum class DialogKind { open_file, save_file, choose_folder, open_files, ask_string, ask_integer, ask_float };
+
+// Empty result: the user cancelled.
+std::string askopenfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes = {},
+                            const std::string& initialdir = {});
+std::vector<std::string> askopenfilenames(QWidget* parent, const std::string& title, const FileTypes& filetypes = {},
+                                          const std::string& initialdir = {});
+std::string asksaveasfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes = {},
+                              const std::string& initialdir = {}, const std::string& initialfile = {});
+std::string askdirectory(QWidget* parent, const std::string& title, const std::string& initialdir = {});
+std::optional<std::string> askstring(QWidget* parent, const std::string& title, const std::string& prompt,
+                                     const std::string& initialvalue = {});
+std::optional<long long> askinteger(QWidget* parent, const std::string& title, const std::string& prompt);
+std::optional<double> askfloat(QWidget* parent, const std::string& title, const std::string& prompt);
+
+// What a dialog would have shown, translated: title, prompt (input dialogs),
+// the Qt file filter (file dialogs). The answer: the chosen path(s) joined by
+// "\n" or the typed text; nothing for cancel.
+struct DialogRequest {
+    DialogKind kind;
+    std::string title;
+    std::string prompt;
+    std::string filter;
+};
+using DialogHandler = std::function<std::optional<std::string>(const DialogRequest&)>;
+DialogHandler set_dialog_handler(DialogHandler handler);
+
+// "Label (*.xlsx *.xlsm);;All (*)" from file types, labels translated.
+std::string file_filter(const FileTypes& filetypes);
+
+}  // namespace tessellor

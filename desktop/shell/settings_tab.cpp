@@ -1,0 +1,11 @@
+// Until this page is built, it keeps its place in the page order with its banner.
+#include "desktop/shell/empty_page.h"
+#include "desktop/shell/page_builders.h"
+
+namespace tessellor {
+
+void _build_settings_tab(ManagerApp& app) {
+    _build_empty_page_for_app(app, "Ayarlar", "Dil, başlangıç sayfası ve yerel veriler.");
+}
+
+}  // namespace tessellor

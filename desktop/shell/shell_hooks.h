@@ -1,0 +1,33 @@
+#pragma once
+// Registration points through which the other areas plug into the shell.
+// Each is set by its owner (usually while its page is built) and is a no-op
+// while unset, so the shell runs before those areas exist.
+
+#include <functional>
+#include <string>
+
+namespace tessellor {
+
+struct ShellHooks {
+    // Leave-page check of the pending changes: false keeps the shown page.
+    std::function<bool(int shown_page, int new_page)> pending_nav_warning;
+    // Page 8 shown: refresh the account page.
+    std::function<void()> refresh_account_ui;
+    // Page 0 shown: recompute the dashboard.
+    std::function<void()> refresh_dashboard;
+    // Pages 1, 2, 3, 6, 7 shown: redraw when their data changed while hidden.
+    std::function<void(int page)> refresh_nav_target_if_dirty;
+    // After the sidebar exists: fill the profile card from the saved session.
+    std::function<void()> refresh_sidebar_profile;
+    // A card section was shown (key, section id); the SEO centre redraws a
+    // section marked dirty here.
+    std::function<void(const std::string& key, const std::string& section)> card_section_shown;
+    // Start-up timers: 160 ms on the window thread, 650 ms on a worker, 1300 ms.
+    std::function<void()> refresh_sync_status_labels;
+    std::function<void()> prewarm_category_search;
+    std::function<void()> silent_update_check;
+    // The update banner's button.
+    std::function<void()> start_update_download;
+};
+
+}  // namespace tessellor

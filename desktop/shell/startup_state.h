@@ -1,0 +1,20 @@
+#pragma once
+// The first steps of the main window's construction, taken before the native
+// window exists: the one-time cache reset, the preferences and the interface
+// language. ManagerApp inherits it as its first base, so it runs first.
+
+#include "catalog_core/json_io.h"
+
+#include <string>
+
+namespace tessellor {
+
+struct StartupState {
+    StartupState();
+
+    bool _cache_reset_ran = false;
+    json::object _startup_profile;   // the preferences as read, language corrected
+    std::string _startup_language;   // the active interface language
+};
+
+}  // namespace tessellor

@@ -1,0 +1,143 @@
+#include "desktop/shell/tooltips.h"
+
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/foundation_bridge.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/qt_text.h"
+#include "desktop/shell/theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace tessellor {
+
+namespace {
+
+struct HintRule {
+    std::initializer_list<const char*> needles;
+    const char* key;
+};
+
+const HintRule HINT_RULES[] = {
+    {{"shopify'a uygula", "uygula"}, "tooltip.apply"},
+    {{"degisiklikleri onizle", "onizle", "preview"}, "tooltip.preview"},
+    {{"excel'e aktar", "excel indir", "excel disari"}, "tooltip.excel_export"},
+    {{"excel yukle", "excel'den", "excel ice"}, "tooltip.excel_import"},
+    {{"senkron", "yenile"}, "tooltip.sync"},
+    {{"degisikligi hazirla", "degisiklikleri hazirla", "hazirla"}, "tooltip.stage"},
+    {{"vazgec", "iptal"}, "tooltip.cancel"},
+    {{"koleksiyon ekle", "ekle"}, "tooltip.add"},
+    {{"kaldir", "sil"}, "tooltip.remove"},
+    {{"urun ac", "koleksiyonu ac", "gorseli ac", "ac"}, "tooltip.open"},
+    {{"baglan", "baglantiyi kontrol"}, "tooltip.connection_check"},
+    {{"destek", "support"}, "tooltip.support"},
+    {{"faq"}, "tooltip.faq"},
+    {{"tara", "scan"}, "tooltip.scan"},
+    {{"filtre", "filter"}, "tooltip.filter"},
+    {{"yardim"}, "tooltip.help"},
+};
+
+constexpr int HINT_DELAY_MS = 550;
+
+// One pending timer, one hint window, the button under the pointer.
+class HintController : public QObject {
+public:
+    explicit HintController(QObject* parent) : QObject(parent) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(HINT_DELAY_MS);
+        connect(&timer_, &QTimer::timeout, this, [this] { show_hint(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Enter:
+                if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+                    hide();
+                    button_ = button;
+                    timer_.start();
+                }
+                break;
+            case QEvent::Leave:
+                if (watched == button_.data()) hide();
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (button_ || window_) hide();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void hide() {
+        timer_.stop();
+        button_ = nullptr;
+        if (window_) window_->deleteLater();
+        window_ = nullptr;
+    }
+
+    void show_hint() {
+        QAbstractButton* button = button_.data();
+        if (!button || !button->isEnabled() || !button->underMouse()) return;
+        const QString text = qs(_tooltip_text_for_button(button)).trimmed();
+        if (text.isEmpty()) return;
+        auto* hint = new QLabel;
+        hint->setObjectName("tlHint");
+        hint->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        hint->setTextFormat(Qt::PlainText);
+        hint->setWordWrap(true);
+        hint->setMaximumWidth(330 + 18);
+        hint->setText(text);
+        hint->setStyleSheet(QStringLiteral("QLabel#tlHint { color: #FFFFFF; background: #202223; border: 1px solid #202223;"
+                                           " padding: 6px 9px; %1 }")
+                                .arg(tl_font_css(8)));
+        const QPoint origin = button->mapToGlobal(QPoint(0, 0));
+        const int dx = std::clamp(button->width() / 3, 8, 80);
+        hint->move(origin.x() + dx, origin.y() + button->height() + 7);
+        hint->show();
+        window_ = hint;
+    }
+
+    QTimer timer_;
+    QPointer<QAbstractButton> button_;
+    QPointer<QLabel> window_;
+};
+
+}  // namespace
+
+std::string tooltip_text_for_label(const std::string& raw_label) {
+    const std::string label = shell_bridge::normalize_excel_text(raw_label);
+    if (label.empty()) return {};
+    if (label == "?") return ui_text("tooltip.help");
+    const std::string key = shell_bridge::normalize_label(canonical_ui_text(label));
+    for (const auto& rule : HINT_RULES) {
+        for (const char* needle : rule.needles) {
+            const std::string n = shell_bridge::normalize_label(needle);
+            if (!n.empty() && key.find(n) != std::string::npos) return ui_text(rule.key);
+        }
+    }
+    return ui_text("tooltip.generic", {{"action", label}});
+}
+
+std::string _tooltip_text_for_button(const QAbstractButton* button) {
+    if (!button) return {};
+    return tooltip_text_for_label(text_of_button(button->text()));
+}
+
+void _install_global_button_tooltips_for_app(ManagerApp& app) {
+    if (app._global_tooltips_installed) return;
+    qApp->installEventFilter(new HintController(&app));
+    app._global_tooltips_installed = true;
+}
+
+}  // namespace tessellor

@@ -1,0 +1,11 @@
+#pragma once
+// The main window's state of the store connection, the account and the catalog cache. ManagerApp inherits it,
+// so its fields read as app.<field>. The owner of this area declares the
+// fields here, with their initial values as member initialisers (translated
+// initial texts may call ui_text: the interface language is active by then).
+
+namespace tessellor {
+
+struct StoreState {};
+
+}  // namespace tessellor

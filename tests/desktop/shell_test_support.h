@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the window tests: a recorder in place of the message boxes and
+// pumping the window thread's queued calls.
+
+#include "desktop/shell/message_boxes.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tessellor::testing {
+
+struct RecordedBox {
+    MessageBoxKind kind;
+    std::string title;
+    std::string message;
+};
+
+// Records every message box and answers it; restores the real boxes at the end.
+class BoxRecorder {
+public:
+    explicit BoxRecorder(MessageBoxAnswer answer = MessageBoxAnswer::yes) : answer_(answer) {
+        previous_ = set_message_box_handler([this](MessageBoxKind kind, const std::string& t, const std::string& m) {
+            std::lock_guard guard(lock_);
+            boxes_.push_back({kind, t, m});
+            return answer_;
+        });
+    }
+    ~BoxRecorder() { set_message_box_handler(previous_); }
+    std::vector<RecordedBox> boxes() const {
+        std::lock_guard guard(lock_);
+        return boxes_;
+    }
+    void answer(MessageBoxAnswer a) { answer_ = a; }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<RecordedBox> boxes_;
+    MessageBoxAnswer answer_;
+    MessageBoxHandler previous_;
+};
+
+// Runs queued calls until pred holds or the time is up; returns pred().
+inline bool pump_until(const std::function<bool()>& pred, int timeout_ms = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > timeout_ms) return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Runs every call queued so far (and those they queue in turn).
+inline void pump() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace tessellor::testing

@@ -1,0 +1,82 @@
+// Renders every page and the shell's windows to PNG files in the build
+// folder (build/screenshots/) so they can be looked at.
+#include "desktop/shell/busy_operation.h"
+#include "desktop/shell/manager_app.h"
+#include "tests/desktop/shell_test_support.h"
+#include "tests/support/temp_data_dir.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tessellor {
+namespace {
+
+std::filesystem::path screenshot_dir() {
+    if (const char* dir = std::getenv("TL_SCREENSHOT_DIR")) return dir;
+    return std::filesystem::current_path().parent_path() / "screenshots";
+}
+
+void save(QWidget* widget, const std::string& name) {
+    std::filesystem::create_directories(screenshot_dir());
+    const auto path = screenshot_dir() / (name + ".png");
+    const QPixmap shot = widget->grab();
+    ASSERT_FALSE(shot.isNull()) << name;
+    ASSERT_TRUE(shot.save(QString::fromStdString(path.string()))) << path;
+}
+
+TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
+    tessellor::testing::TempDataDir data;
+    ManagerApp app;
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+
+    // page, sidebar widget that leads to it, file name
+    const std::tuple<int, QPushButton*, const char*> pages[] = {
+        {0, app.nav_buttons.at(0), "page_00_dashboard"},   {2, app.nav_buttons.at(1), "page_02_products"},
+        {3, app.nav_buttons.at(5), "page_03_media"},       {4, app.nav_buttons.at(9), "page_04_tags"},
+        {5, app.nav_buttons.at(8), "page_05_bulk"},        {6, app.nav_buttons.at(7), "page_06_cleaner"},
+        {7, app.nav_buttons.at(4), "page_07_seo"},         {9, app.nav_buttons.at(10), "page_09_settings"},
+        {10, app.support_btn, "page_10_support"},          {11, app.faq_btn, "page_11_faq"},
+    };
+    for (const auto& [page, button, name] : pages) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(app.tabs->currentIndex(), page) << name;
+        save(&app, name);
+    }
+    QTest::mouseClick(app.sidebar_profile_name_label, Qt::LeftButton);  // the profile card leads to the account page
+    ASSERT_EQ(app.tabs->currentIndex(), 8);
+    save(&app, "page_08_account");
+    app._select_nav(3);  // collections: reached from cross-links only
+    ASSERT_EQ(app.tabs->currentIndex(), 1);
+    save(&app, "page_01_collections");
+    EXPECT_EQ(app.tabs->count(), 12);
+
+    app.activity_add("Ürünler senkronize ediliyor", "Sayfa 3/12", "İŞLENİYOR", "25%");
+    app.activity_add("Koleksiyon güncellendi", "Yaz Sezonu", "TAMAMLANDI", "100%");
+    app.activity_add("Görsel güncellemesi", "Kullanıcı hatası", "HATA", "—");
+    testing::pump();
+    app._show_activity_window();
+    save(app.activity_window.data(), "window_activity");
+    app.activity_window->close();
+
+    auto plain = _busy_progress_start_for_app(app, "Excel Hazırlanıyor", "Satırlar hazırlanıyor…", 5.0);
+    save(app._busy_progress_win.data(), "window_busy_plain");
+    _busy_progress_close_for_app(app, plain);
+    auto busy = _busy_progress_start_for_app(app, "Ürünler Senkronize Ediliyor",
+                                             "Ürünler okunuyor • sayfa 4/10. Bu işlem katalog büyüklüğüne göre "
+                                             "birkaç dakika sürebilir.",
+                                             42.0, true, true);
+    save(app._busy_progress_win.data(), "window_busy_cancellable");
+    save(&app, "main_with_busy_window");
+    _busy_progress_close_for_app(app, busy);
+}
+
+}  // namespace
+}  // namespace tessellor
