@@ -1,40 +1,36 @@
 #include "desktop/shell/foundation_bridge.h"
 
-#include "catalog_core/constants.h"
+#include "catalog_core/language_detection.h"
+#include "catalog_core/language_display.h"
+#include "catalog_core/store_profile.h"
+#include "catalog_core/tenant_cache_reset.h"
+#include "catalog_core/text/normalizers.h"
+#include "catalog_core/ui/performance_runtime.h"
+
+#include <QWidget>
 
 namespace tessellor::shell_bridge {
 
-// Interim forms until the core's preferences and language modules are in:
-// the preferences file read and written whole, Turkish as the only language.
+json::object load_profile() { return load_store_profile(); }
 
-json::object load_profile() { return json::read_object_file(app_paths().STORE_PROFILE_PATH); }
+void save_profile(const json::object& profile) { save_store_profile(profile); }
 
-void save_profile(const json::object& profile) { json::write_json_atomic(app_paths().STORE_PROFILE_PATH, profile); }
+bool run_tenant_cache_reset() { return _run_v053_tenant_cache_migration(); }
 
-bool run_tenant_cache_reset() { return false; }
+std::string apply_start_language(json::object& profile) { return tessellor::apply_start_language(profile); }
 
-std::string choose_and_activate_start_language(const std::string&) { return "tr"; }
+std::vector<std::string> language_display_values() { return _language_display_values(); }
 
-std::vector<std::string> language_display_values() { return {language_display("tr")}; }
-
-std::string language_display(const std::string& code) { return code == "tr" ? "Türkçe" : code; }
+std::string language_display(const std::string& code) { return _language_display(code); }
 
 std::string language_code_from_display(const std::string& display, const std::string& fallback) {
-    return display == language_display("tr") ? "tr" : fallback;
+    return _language_code_from_display(display, fallback);
 }
 
-}  // namespace tessellor::shell_bridge
-
-namespace tessellor::shell_bridge {
-
-// The run-time layer's start-up hook is not in the core yet: nothing attaches.
-void notify_native_window_created(QWidget&) {}
-
-}  // namespace tessellor::shell_bridge
-
-#include "catalog_core/text/normalizers.h"
-
-namespace tessellor::shell_bridge {
+void notify_native_window_created(QWidget& window) {
+    window.winId();  // make sure the native window exists
+    perf::notify_root_window_created(window);
+}
 
 std::string normalize_label(const std::string& text) { return tessellor::normalize_label(text); }
 

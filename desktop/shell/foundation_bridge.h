@@ -16,8 +16,9 @@ void save_profile(const json::object& profile);
 // True only when the reset ran and wrote its marker.
 bool run_tenant_cache_reset();
 
-// The start language for the stored preference; activates it.
-std::string choose_and_activate_start_language(const std::string& stored_language);
+// Chooses the start language, writes it into the record (saved when it
+// differs; a failed save is ignored) and activates it. Returns the code.
+std::string apply_start_language(json::object& profile);
 
 std::vector<std::string> language_display_values();
 std::string language_display(const std::string& code);
