@@ -218,8 +218,10 @@ void set_language(std::string_view requested) {
         current->folder ? read_locale_pack(*current->folder / (code + ".json")) : LocalePack{};
     active->pack = pack_texts(pack);
     active->reverse = current->all_reverse;
-    for (const auto& [source, translation] : pack.phrases) {  // file order: a later pair wins
-        if (translation.is_string()) active->reverse.insert_or_assign(std::string(translation.get_string()), std::string(source));
+    // File order: a later pair wins. An empty translation never maps back, so
+    // an empty displayed value stays empty instead of turning into a phrase.
+    for (const auto& [source, translation] : pack.phrases) {
+        if (translation.is_string() && !translation.get_string().empty()) active->reverse.insert_or_assign(std::string(translation.get_string()), std::string(source));
     }
     g_active.store(std::move(active));
 }
