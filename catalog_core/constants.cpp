@@ -1,5 +1,7 @@
 #include "catalog_core/constants.h"
 
+#include "catalog_core/text/unicode_text.h"
+
 #include <cstdlib>
 #include <memory>
 #include <shared_mutex>
@@ -16,13 +18,8 @@ std::mutex _AUTH_GENERATION_LOCK;
 
 namespace {
 
-std::string trim(std::string_view s) {
-    const char* ws = " \t\r\n\f\v";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
-}
+// Unicode white space, as everywhere else in the program.
+std::string trim(std::string_view s) { return text::trim_space(s); }
 
 std::string strip_trailing_slashes(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
@@ -105,6 +102,11 @@ std::filesystem::path executable_dir() {
 }
 
 const EnvironmentSettings& env_settings() { return *state().env; }
+
+std::string windows_dir() {
+    const char* windir = std::getenv("WINDIR");
+    return windir ? std::string(windir) : std::string("C:\\Windows");
+}
 const AppPaths& app_paths() { return *state().paths; }
 
 // Replaced settings stay alive: callers may still hold references to them.

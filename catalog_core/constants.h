@@ -81,6 +81,8 @@ struct AppPaths {
 };
 
 const EnvironmentSettings& env_settings();
+// WINDIR, read when an update is installed; C:\Windows when unset.
+std::string windows_dir();
 const AppPaths& app_paths();
 
 // Reads the environment again and recomputes every path. Tests call it after

@@ -71,6 +71,8 @@ TEST(EnvironmentSettings, DefaultsAndProcessing) {
         {"channel blank", {{"TESSELLOR_UPDATE_CHANNEL", "   "}}, &E::TESSELLOR_UPDATE_CHANNEL, "desktop-beta"},
         {"channel empty", {{"TESSELLOR_UPDATE_CHANNEL", ""}}, &E::TESSELLOR_UPDATE_CHANNEL, "desktop-beta"},
         {"channel trimmed", {{"TESSELLOR_UPDATE_CHANNEL", " stable "}}, &E::TESSELLOR_UPDATE_CHANNEL, "stable"},
+        {"channel unicode blank", {{"TESSELLOR_UPDATE_CHANNEL", "\u00a0\u3000"}}, &E::TESSELLOR_UPDATE_CHANNEL,
+         "desktop-beta"},
         {"review default empty", {}, &E::TESSELLOR_SHOPIFY_REVIEW_URL, ""},
         {"review trimmed", {{"TESSELLOR_SHOPIFY_REVIEW_URL", " https://r.test "}}, &E::TESSELLOR_SHOPIFY_REVIEW_URL,
          "https://r.test"},
@@ -96,6 +98,17 @@ TEST(EnvironmentSettings, DataRootFollowsLocalAppData) {
         EXPECT_EQ(p.BATCH_BACKUP_DIR, p.DATA_ROOT / "backups");
         EXPECT_FALSE(std::filesystem::exists(p.DATA_ROOT));  // nothing is created at load
     }
+}
+
+TEST(EnvironmentSettings, WindowsFolderForTheUpdater) {
+    const char* saved = std::getenv("WINDIR");
+    const std::string previous = saved ? saved : "";
+    ::unsetenv("WINDIR");
+    EXPECT_EQ(windows_dir(), "C:\\Windows");
+    ::setenv("WINDIR", "D:\\Win", 1);
+    EXPECT_EQ(windows_dir(), "D:\\Win");
+    if (saved) ::setenv("WINDIR", previous.c_str(), 1);
+    else ::unsetenv("WINDIR");
 }
 
 }  // namespace
