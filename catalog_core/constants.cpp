@@ -15,6 +15,7 @@ namespace tessellor {
 
 std::mutex _ACCOUNT_REFRESH_LOCK;
 std::mutex _AUTH_GENERATION_LOCK;
+long long _AUTH_GENERATION = 0;
 
 namespace {
 

@@ -97,5 +97,7 @@ std::filesystem::path executable_dir();
 // Process-wide locks.
 extern std::mutex _ACCOUNT_REFRESH_LOCK;
 extern std::mutex _AUTH_GENERATION_LOCK;
+// The auth generation, starting at 0; read and advanced only under _AUTH_GENERATION_LOCK.
+extern long long _AUTH_GENERATION;
 
 }  // namespace tessellor

@@ -6,9 +6,11 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace tessellor {
 namespace {
@@ -70,6 +72,29 @@ icu::UnicodeString decompose_without_marks(const icu::UnicodeString& s) {
     return out;
 }
 
+// The text with map applied to every non-ASCII character, when that leaves
+// only ASCII (the common case of Turkish catalog texts); nothing otherwise,
+// and the caller takes the full Unicode road.
+template <class Map>
+std::optional<std::string> fold_to_ascii(std::string_view s, Map map) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t i = 0;
+    const auto n = static_cast<int32_t>(s.size());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c >= 0x80) c = map(c);
+        if (c < 0 || c >= 0x80) return std::nullopt;
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_ascii_alnum_lower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
 std::string two_digits(int v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", v);
@@ -117,11 +142,16 @@ std::string normalize_excel_text(const boost::json::value& value) {
 std::string ascii_fold(std::string_view value) {
     std::string trimmed = normalize_excel_text(value);
     if (text::is_ascii(trimmed)) return trimmed;
+    if (auto folded = fold_to_ascii(trimmed, turkish_ascii)) return *folded;
     return to_utf8(decompose_without_marks(map_code_points(to_ustring(trimmed), turkish_ascii)));
 }
 
 std::string choice_key(std::string_view value) {
-    const std::string collapsed = text::trim_space(text::collapse_space(ascii_fold(value)));
+    std::string collapsed = text::trim_space(text::collapse_space(ascii_fold(value)));
+    if (text::is_ascii(collapsed)) {
+        for (char& c : collapsed) c = ascii_lower(c);  // full case folding of ASCII
+        return collapsed;
+    }
     icu::UnicodeString s = to_ustring(collapsed);
     s.foldCase(U_FOLD_CASE_DEFAULT);
     return to_utf8(s);
@@ -132,11 +162,10 @@ std::string clean_visible_text(std::string_view value) {
 }
 
 std::string slugify_handle(std::string_view value) {
-    const icu::UnicodeString folded = to_ustring(ascii_fold(value));
+    const std::string folded = ascii_fold(value);
     std::string out;
     bool pending_hyphen = false;
-    for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
-        const UChar32 c = u_tolower(folded.char32At(i));
+    auto add = [&](UChar32 c) {
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
             if (pending_hyphen && !out.empty()) out.push_back('-');
             pending_hyphen = false;
@@ -144,18 +173,31 @@ std::string slugify_handle(std::string_view value) {
         } else {
             pending_hyphen = true;
         }
+    };
+    if (text::is_ascii(folded)) {
+        for (char c : folded) add(ascii_lower(c));
+        return out;
     }
+    const icu::UnicodeString u = to_ustring(folded);
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) add(u_tolower(u.char32At(i)));
     return out;
 }
 
 std::string normalize_label(std::string_view value) {
+    std::string out;
+    if (auto folded = fold_to_ascii(value, turkish_lower_ascii)) {
+        for (char c : *folded) {
+            c = ascii_lower(c);
+            if (is_ascii_alnum_lower(c)) out.push_back(c);
+        }
+        return out;
+    }
     icu::UnicodeString s = map_code_points(to_ustring(value), turkish_lower_ascii);
     s.foldCase(U_FOLD_CASE_DEFAULT);
     const icu::UnicodeString plain = decompose_without_marks(s);
-    std::string out;
     for (int32_t i = 0; i < plain.length(); ++i) {
         const char16_t c = plain.charAt(i);
-        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) out.push_back(static_cast<char>(c));
+        if (c < 0x80 && is_ascii_alnum_lower(static_cast<char>(c))) out.push_back(static_cast<char>(c));
     }
     return out;
 }
