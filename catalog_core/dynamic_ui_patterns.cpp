@@ -127,6 +127,8 @@ const std::vector<DynamicUiPattern>& dynamic_ui_patterns() {
     return rows;
 }
 
+void compile_dynamic_ui_patterns() { (void)compiled_rows(); }
+
 std::optional<DynamicMatch> match_dynamic_ui_text(std::string_view input) {
     const std::string subject = text::valid_utf8(input);
     for (const auto& compiled : compiled_rows()) {

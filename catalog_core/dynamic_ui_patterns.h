@@ -37,6 +37,9 @@ struct DynamicMatch {
     TextParams params;  // the matched text of each placeholder
 };
 
+// Compiles the patterns now rather than at the first lookup (start-up calls it).
+void compile_dynamic_ui_patterns();
+
 // The first row whose pattern matches the entire text.
 std::optional<DynamicMatch> match_dynamic_ui_text(std::string_view text);
 

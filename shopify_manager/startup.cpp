@@ -2,6 +2,7 @@
 
 #include "catalog_core/build_info.h"
 #include "catalog_core/constants.h"
+#include "catalog_core/dynamic_ui_patterns.h"
 #include "catalog_core/i18n.h"
 #include "catalog_core/ui/performance_runtime.h"
 
@@ -27,6 +28,7 @@ std::optional<std::string> build_record_error() {
 void prepare_settings_and_localisation() {
     (void)env_settings();
     i18n::configure(app_paths().LOCALES_DIR, "tr");
+    compile_dynamic_ui_patterns();
 }
 
 }  // namespace tessellor
