@@ -37,17 +37,32 @@ private:
     QPointer<QScrollArea> canvas_;
 };
 
+// On a text area or list: a wheel event that its inner part did not use (at
+// the end of its range) would travel on to the page; it stops here instead.
+class WheelStop : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::Wheel || QObject::eventFilter(watched, event);
+    }
+};
+
 bool keeps_own_wheel(QWidget* widget) {
     return qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
            qobject_cast<QAbstractItemView*>(widget);
 }
 
-void bind_tree(QWidget* widget, QObject* filter) {
+void bind_tree(QWidget* widget, QObject* filter, QObject* stop) {
     // Text areas and lists keep their own scrolling, their inner parts with them.
-    if (keeps_own_wheel(widget)) return;
+    if (keeps_own_wheel(widget)) {
+        widget->installEventFilter(stop);
+        return;
+    }
     widget->installEventFilter(filter);
     for (QObject* child : widget->children()) {
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) bind_tree(w, filter);
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) bind_tree(w, filter, stop);
     }
 }
 
@@ -58,7 +73,7 @@ void _bind_canvas_mousewheel_tree(QScrollArea* canvas, QWidget* content) {
     auto* filter = new WheelToCanvas(canvas);
     canvas->installEventFilter(filter);
     canvas->viewport()->installEventFilter(filter);
-    if (content) bind_tree(content, filter);
+    if (content) bind_tree(content, filter, new WheelStop(canvas));
 }
 
 }  // namespace tessellor

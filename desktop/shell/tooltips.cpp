@@ -82,13 +82,16 @@ private:
     void hide() {
         timer_.stop();
         button_ = nullptr;
-        if (window_) window_->deleteLater();
+        if (window_) {
+            window_->hide();
+            window_->deleteLater();
+        }
         window_ = nullptr;
     }
 
     void show_hint() {
         QAbstractButton* button = button_.data();
-        if (!button || !button->isEnabled() || !button->underMouse()) return;
+        if (!button || !button->isEnabled()) return;
         const QString text = qs(_tooltip_text_for_button(button)).trimmed();
         if (text.isEmpty()) return;
         auto* hint = new QLabel;

@@ -1,0 +1,91 @@
+#include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/i18n_widgets.h"
+#include "desktop/shell/message_boxes.h"
+#include "tests/desktop/shell_test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace tessellor {
+namespace {
+
+class EnglishInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        i18n::configure(app_paths().LOCALES_DIR, "tr");
+        set_ui_language("en");
+    }
+    void TearDown() override { set_ui_language("tr"); }
+};
+
+TEST_F(EnglishInterface, WidgetsTranslateWhatTheyAreCreatedWithOnly) {
+    QWidget parent;
+    QLabel* label = make_label(&parent, "Hazır");
+    EXPECT_EQ(label->text().toStdString(), "Ready");
+    label->setText("Hazır");  // later texts are the caller's to translate
+    EXPECT_EQ(label->text().toStdString(), "Hazır");
+    EXPECT_EQ(make_label(&parent, "Ready")->text().toStdString(), "Ready");  // already translated
+
+    QLabel* markup = make_label(&parent, "<b>kalın</b>");
+    EXPECT_EQ(markup->textFormat(), Qt::PlainText);
+
+    EXPECT_EQ(make_button(&parent, "Toplu Bul & Değiştir")->text().toStdString(), "Bulk Find && Replace");
+
+    QTreeWidget tree;
+    tree.setColumnCount(2);
+    set_heading(&tree, 1, "Durum");
+    EXPECT_EQ(tree.headerItem()->text(1).toStdString(), "Status");
+}
+
+TEST_F(EnglishInterface, ComboBoxesTranslateTheirItemsAndTheVariableOnce) {
+    QWidget parent;
+    TextVar choice{"Hazır"};
+    QComboBox* combo = make_combobox(&parent, {"Hazır", "42", "Temizle"}, &choice);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "Ready");
+    EXPECT_EQ(combo->itemText(1).toStdString(), "42");
+    EXPECT_EQ(choice.get(), "Ready");
+    EXPECT_EQ(combo->currentText().toStdString(), "Ready");
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(choice.get(), "Clear");
+    EXPECT_EQ(canonical_ui_text(choice.get()), "Temizle");
+    combobox_set_values(combo, {"Durum", "Temizle"});
+    EXPECT_EQ(combo->itemText(0).toStdString(), "Status");
+    EXPECT_EQ(combo->currentText().toStdString(), "Clear");  // the chosen value stays
+
+    TextVar empty;
+    make_combobox(&parent, {}, &empty);
+    EXPECT_EQ(empty.get(), "");
+}
+
+TEST_F(EnglishInterface, BoxesAndDialogsTranslateTitlesMessagesAndLabels) {
+    tessellor::testing::BoxRecorder boxes(MessageBoxAnswer::cancel);
+    showerror(nullptr, "Hata", "Hazır");
+    EXPECT_FALSE(askyesnocancel(nullptr, "Durum", "Temizle").has_value());
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].title, "Error");
+    EXPECT_EQ(boxes.boxes()[0].message, "Ready");
+    EXPECT_EQ(boxes.boxes()[1].kind, MessageBoxKind::yes_no_cancel);
+
+    std::vector<DialogRequest> seen;
+    auto previous = set_dialog_handler([&](const DialogRequest& r) -> std::optional<std::string> {
+        seen.push_back(r);
+        return r.kind == DialogKind::ask_integer ? std::optional<std::string>("12") : std::nullopt;
+    });
+    EXPECT_EQ(askopenfilename(nullptr, "Görseller", {{"Görseller", "*.png *.JPG"}, {"Temizle", "*"}}), "");
+    EXPECT_EQ(askinteger(nullptr, "Durum", "İlerleme"), 12);
+    set_dialog_handler(previous);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].title, "Images");
+    EXPECT_EQ(seen[0].filter, "Images (*.png *.JPG);;Clear (*)");
+    EXPECT_EQ(seen[1].title, "Status");
+    EXPECT_EQ(seen[1].prompt, "Progress");
+}
+
+}  // namespace
+}  // namespace tessellor

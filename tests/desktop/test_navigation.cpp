@@ -1,0 +1,169 @@
+#include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
+#include "catalog_core/json_access.h"
+#include "catalog_core/store_profile.h"
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/page_scaffolding.h"
+#include "tests/desktop/shell_test_support.h"
+#include "tests/support/temp_data_dir.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tessellor {
+namespace {
+
+bool active(QWidget* w) { return w->property("tlActive").toBool(); }
+
+TEST(SidebarIds, MapToTheirPagesAndBack) {
+    const std::pair<int, int> table[] = {{0, 0}, {1, 2},  {3, 1},   {4, 7},   {5, 3},  {6, 8},  {7, 6},
+                                         {8, 5}, {9, 4},  {10, 9},  {11, 10}, {12, 11}, {2, 0}, {13, 0},
+                                         {-1, 0}, {99, 0}};
+    for (const auto& [id, page] : table) EXPECT_EQ(page_for_sidebar_id(id), page) << id;
+    for (int page = 0; page < 12; ++page) EXPECT_EQ(page_for_sidebar_id(sidebar_id_for_page(page)), page) << page;
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    tessellor::testing::TempDataDir data;
+    ManagerApp app;
+};
+
+TEST_F(NavigationTest, SelectingAPageShowsItHighlightsItsButtonAndSavesIt) {
+    app._select_nav(3);  // collections: no page button of its own
+    EXPECT_EQ(app.tabs->currentIndex(), 1);
+    EXPECT_EQ(app._active_nav_target, 1);
+    for (const auto& [id, button] : app.nav_buttons) EXPECT_FALSE(active(button)) << id;
+    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 1);
+
+    app._select_nav(6);
+    EXPECT_TRUE(active(app.sidebar_profile_frame));
+    app._select_nav(11);
+    EXPECT_TRUE(active(app.support_btn));
+    EXPECT_FALSE(active(app.sidebar_profile_frame));
+    app._select_nav(1);
+    EXPECT_TRUE(active(app.nav_buttons.at(1)));
+    EXPECT_FALSE(active(app.support_btn));
+    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 2);
+}
+
+TEST_F(NavigationTest, TheLeavePageCheckCanKeepThePageAndThePreference) {
+    app._select_nav(1);
+    std::pair<int, int> asked{-1, -1};
+    app.hooks.pending_nav_warning = [&](int shown, int next) {
+        asked = {shown, next};
+        return false;
+    };
+    app._select_nav(5);
+    EXPECT_EQ(asked, std::make_pair(2, 3));
+    EXPECT_EQ(app.tabs->currentIndex(), 2);
+    EXPECT_EQ(app._active_nav_target, 2);
+    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 2);
+}
+
+TEST_F(NavigationTest, ShownPagesAskTheirOwnersToRefresh) {
+    std::vector<std::string> calls;
+    app.hooks.refresh_dashboard = [&] { calls.push_back("dashboard"); };
+    app.hooks.refresh_account_ui = [&] { calls.push_back("account"); };
+    app.hooks.refresh_nav_target_if_dirty = [&](int page) { calls.push_back("dirty " + std::to_string(page)); };
+    for (int id : {0, 6, 1, 5, 7, 4, 3, 8, 0}) app._select_nav(id);
+    const std::vector<std::string> expected = {"dashboard", "account", "dirty 2", "dirty 3", "dirty 6",
+                                               "dirty 7",   "dirty 1", "dashboard"};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(StartPage, ComesFromThePreferences) {
+    const std::tuple<const char*, json::value, int> cases[] = {
+        {"last", 8, 8},    {"last", 12, 0},       {"last", -1, 0}, {"last", "x", 0},
+        {"last", "3", 3},  {"last", nullptr, 0}, {"dashboard", 8, 0}, {"other", 5, 0},
+    };
+    for (const auto& [startup, last, page] : cases) {
+        tessellor::testing::TempDataDir data;
+        json::object profile{{"startup_page", startup}, {"last_nav_target", last}, {"keep_me", "yes"}};
+        save_store_profile(profile);
+        ManagerApp app;
+        EXPECT_EQ(app.tabs->currentIndex(), page) << startup << " " << json::dump_line(last);
+        const auto stored = load_store_profile();
+        EXPECT_EQ(json::get_int(stored, "last_nav_target"), page);
+        EXPECT_EQ(json::get_string(stored, "keep_me"), "yes");  // unknown keys travel along
+    }
+}
+
+TEST(DetailFilters, ToggleTwiceReturnsToTheStart) {
+    tessellor::testing::TempDataDir data;
+    ManagerApp app;
+    auto& filters = app._detail_filters["product"];
+    auto* details = new QFrame(app.tabs->widget(2));
+    details->hide();
+    auto* toggle = new QPushButton("Detaylı Filtreler", app.tabs->widget(2));
+    filters.details = details;
+    filters.toggle = toggle;
+    app.show();
+    app._select_nav(1);
+    _toggle_detail_filters(app, "product");
+    EXPECT_TRUE(filters.expanded);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_EQ(toggle->text().toStdString(), "Filtreleri Gizle");
+    _toggle_detail_filters(app, "product");
+    EXPECT_FALSE(filters.expanded);
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(toggle->text().toStdString(), "Detaylı Filtreler");
+}
+
+// The packs built beside the program: Turkish and English.
+class LanguageSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
+    void TearDown() override { set_ui_language("tr"); }
+    tessellor::testing::TempDataDir data;
+};
+
+TEST_F(LanguageSwitchTest, DecliningTheRestartKeepsTheInterfaceAndTheSavedChoice) {
+    save_store_profile(json::object{{"language", "tr"}});
+    ManagerApp app;
+    QComboBox* box = app.sidebar_language_combo;
+    ASSERT_GE(box->count(), 2);
+    tessellor::testing::BoxRecorder boxes(MessageBoxAnswer::no);
+
+    const int current = box->currentIndex();
+    box->activated(current);  // the language in use: nothing happens
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    int english = -1;
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).contains("English")) english = i;
+    }
+    ASSERT_GE(english, 0);
+    box->setCurrentIndex(english);
+    box->activated(english);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].kind, MessageBoxKind::yes_no);
+    EXPECT_EQ(boxes.boxes()[0].title, "Dil Değişikliği");
+    EXPECT_EQ(box->currentIndex(), current);  // restored
+    EXPECT_EQ(app.language_code, "tr");
+    EXPECT_EQ(json::get_string(load_store_profile(), "language"), "en");
+}
+
+TEST_F(LanguageSwitchTest, AnEnglishStartTranslatesTheShell) {
+    save_store_profile(json::object{{"language", " EN "}});
+    {
+        ManagerApp first;  // a fresh data folder: the one-time cache reset runs
+        EXPECT_EQ(first.language_code, "en");
+        EXPECT_EQ(json::get_string(load_store_profile(), "language"), "en");
+        EXPECT_EQ(first.activity_status_var.get(), ui_text("security.cache_reset_notice"));
+        EXPECT_NE(first.activity_status_var.get(), "security.cache_reset_notice");
+    }
+    ManagerApp app;
+    EXPECT_EQ(app.activity_status_var.get(), "Ready");
+    EXPECT_TRUE(app.nav_buttons.at(1)->text().contains("Products"));
+    EXPECT_TRUE(app.nav_buttons.at(8)->text().contains("Bulk Find && Replace"));  // "&" is no mnemonic
+}
+
+}  // namespace
+}  // namespace tessellor
