@@ -1,5 +1,8 @@
 // Renders every page and the shell's windows to PNG files in the build
 // folder (build/screenshots/) so they can be looked at.
+#include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
+#include "catalog_core/store_profile.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
 #include "tests/desktop/shell_test_support.h"
@@ -7,6 +10,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -31,8 +35,21 @@ void save(QWidget* widget, const std::string& name) {
     ASSERT_TRUE(shot.save(QString::fromStdString(path.string()))) << path;
 }
 
+// The main window with a window over it, drawn where it stands on the screen.
+void save_over(ManagerApp& app, QWidget* top, const std::string& name) {
+    QPixmap shot = app.grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(top->frameGeometry().topLeft() - app.mapToGlobal(QPoint(0, 0)), top->grab());
+    }
+    std::filesystem::create_directories(screenshot_dir());
+    ASSERT_TRUE(shot.save(QString::fromStdString((screenshot_dir() / (name + ".png")).string())));
+}
+
 TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
     tessellor::testing::TempDataDir data;
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    save_store_profile(json::object{{"language", "tr"}});
     ManagerApp app;
     app.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
@@ -74,7 +91,7 @@ TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
                                              "birkaç dakika sürebilir.",
                                              42.0, true, true);
     save(app._busy_progress_win.data(), "window_busy_cancellable");
-    save(&app, "main_with_busy_window");
+    save_over(app, app._busy_progress_win.data(), "main_with_busy_window");
     _busy_progress_close_for_app(app, busy);
 }
 
