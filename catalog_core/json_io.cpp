@@ -38,8 +38,11 @@ void append_escaped(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
+// indent > 0: pretty; 0: one line with ", " and ": "; -1: compact, no whitespace.
 void write_value(std::string& out, const value& v, int indent, int depth) {
     const bool pretty = indent > 0;
+    const char* comma = indent < 0 ? "," : (pretty ? "," : ", ");
+    const char* colon = indent < 0 ? ":" : ": ";
     auto newline = [&](int d) {
         if (pretty) {
             out.push_back('\n');
@@ -59,7 +62,7 @@ void write_value(std::string& out, const value& v, int indent, int depth) {
             out.push_back('[');
             bool first = true;
             for (const auto& item : a) {
-                if (!first) out += pretty ? "," : ", ";
+                if (!first) out += comma;
                 first = false;
                 newline(depth + 1);
                 write_value(out, item, indent, depth + 1);
@@ -74,11 +77,11 @@ void write_value(std::string& out, const value& v, int indent, int depth) {
             out.push_back('{');
             bool first = true;
             for (const auto& kv : o) {
-                if (!first) out += pretty ? "," : ", ";
+                if (!first) out += comma;
                 first = false;
                 newline(depth + 1);
                 append_escaped(out, kv.key());
-                out += ": ";
+                out += colon;
                 write_value(out, kv.value(), indent, depth + 1);
             }
             newline(depth);
@@ -111,6 +114,12 @@ std::string dump_pretty(const value& v) {
 std::string dump_line(const value& v) {
     std::string out;
     write_value(out, v, 0, 0);
+    return out;
+}
+
+std::string dump_compact(const value& v) {
+    std::string out;
+    write_value(out, v, -1, 0);
     return out;
 }
 

@@ -23,6 +23,8 @@ std::optional<value> parse(std::string_view text) noexcept;
 std::string dump_pretty(const value& v);
 // One line with ", " and ": " separators (the audit-log form).
 std::string dump_line(const value& v);
+// Compact: no whitespace between tokens, non-ASCII as is, keys in insertion order.
+std::string dump_compact(const value& v);
 // Shortest text that reads back as the same double ("1.0", "0.1", "1e+16").
 std::string format_number(double d);
 

@@ -1,0 +1,273 @@
+#include "catalog_core/catalog/local_catalog_store.h"
+
+#include "catalog_core/catalog/sqlite_db.h"
+#include "catalog_core/json_access.h"
+
+#include <algorithm>
+#include <ctime>
+#include <unordered_set>
+
+namespace tessellor {
+namespace {
+
+constexpr const char* SCHEMA_SQL = R"sql(
+CREATE TABLE IF NOT EXISTS catalog_cache (
+    shop TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    entity_id TEXT NOT NULL,
+    updated_at TEXT NOT NULL DEFAULT '',
+    payload_json TEXT NOT NULL,
+    cached_at TEXT NOT NULL,
+    PRIMARY KEY (shop, kind, entity_id)
+);
+CREATE INDEX IF NOT EXISTS idx_catalog_cache_shop_kind ON catalog_cache (shop, kind);
+CREATE TABLE IF NOT EXISTS sync_state (
+    shop TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    last_synced_at TEXT NOT NULL,
+    item_count INTEGER NOT NULL DEFAULT 0,
+    extra_json TEXT NOT NULL DEFAULT '{}',
+    PRIMARY KEY (shop, kind)
+);
+)sql";
+
+std::string trim_lower(std::string_view text) {
+    auto is_space = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && is_space(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && is_space(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trimmed(std::string text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+// One connection per operation: WAL, synchronous NORMAL, foreign keys on.
+// A file that is not a database fails here, before anything is written.
+class CacheConnection : public sqlite::Connection {
+public:
+    explicit CacheConnection(const std::filesystem::path& path) : Connection(path, CATALOG_BUSY_TIMEOUT_MS) {
+        try {
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA synchronous=NORMAL");
+            exec("PRAGMA foreign_keys=ON");
+        } catch (const sqlite::SqliteError& e) {
+            if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
+                throw CatalogCacheError("catalog cache is not a usable database: " + path.string() + " (" +
+                                        e.what() + ")");
+            }
+            throw;
+        }
+    }
+};
+
+// Upserts each record with an id; the last record of a repeated id wins.
+void write_rows(sqlite::Connection& db, const std::string& shop, std::string_view kind,
+                const CatalogRecords& records, const std::string& stamp) {
+    auto insert = db.prepare(
+        "INSERT INTO catalog_cache (shop, kind, entity_id, updated_at, payload_json, cached_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+        "ON CONFLICT (shop, kind, entity_id) DO UPDATE SET "
+        "updated_at = excluded.updated_at, payload_json = excluded.payload_json, cached_at = excluded.cached_at");
+    for (const auto& record : records) {
+        const std::string id = trimmed(json::get_string(record, "id"));
+        if (id.empty()) continue;
+        const std::string updated = json::get_string(record, "updatedAt");
+        const std::string payload = json::dump_compact(record);
+        insert.bind(1, shop).bind(2, kind).bind(3, id).bind(4, updated).bind(5, payload).bind(6, stamp);
+        insert.run();
+    }
+}
+
+void write_sync_state(sqlite::Connection& db, const std::string& shop, std::string_view kind, std::int64_t count,
+                      const json::object& extra, const std::string& stamp) {
+    const std::string extra_json = json::dump_compact(extra);
+    db.prepare(
+          "INSERT INTO sync_state (shop, kind, last_synced_at, item_count, extra_json) VALUES (?1, ?2, ?3, ?4, ?5) "
+          "ON CONFLICT (shop, kind) DO UPDATE SET last_synced_at = excluded.last_synced_at, "
+          "item_count = excluded.item_count, extra_json = excluded.extra_json")
+        .bind(1, shop)
+        .bind(2, kind)
+        .bind(3, stamp)
+        .bind(4, count)
+        .bind(5, extra_json)
+        .run();
+}
+
+std::int64_t delete_rows(sqlite::Connection& db, const std::string& shop, std::string_view kind,
+                         const std::vector<std::string>& ids) {
+    auto del = db.prepare("DELETE FROM catalog_cache WHERE shop = ?1 AND kind = ?2 AND entity_id = ?3");
+    std::int64_t deleted = 0;
+    for (const auto& id : ids) {
+        del.bind(1, shop).bind(2, kind).bind(3, id);
+        del.run();
+        deleted += db.changes();
+    }
+    return deleted;
+}
+
+bool any_record_with_id(const CatalogRecords& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [](const json::object& r) { return !trimmed(json::get_string(r, "id")).empty(); });
+}
+
+}  // namespace
+
+LocalCatalogStore::LocalCatalogStore(std::filesystem::path path, std::string_view shop)
+    : path_(std::move(path)), shop_(trim_lower(shop)) {
+    if (shop_.empty()) throw std::invalid_argument("shop is required");
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path());
+    _initialize();
+}
+
+std::string_view LocalCatalogStore::_kind(std::string_view kind) {
+    for (auto valid : VALID_KINDS) {
+        if (valid == kind) return valid;
+    }
+    throw std::invalid_argument("unsupported cache kind: " + std::string(kind));
+}
+
+std::string LocalCatalogStore::_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S+00:00", &tm);
+    return buf;
+}
+
+void LocalCatalogStore::_initialize() const {
+    CacheConnection db(path_);
+    const std::int64_t version = db.scalar_int("PRAGMA user_version");
+    if (version > SCHEMA_VERSION) {
+        throw CatalogCacheError("catalog cache " + path_.string() + " has schema version " + std::to_string(version) +
+                                ", newer than this program's " + std::to_string(SCHEMA_VERSION));
+    }
+    sqlite::WriteTransaction tx(db);
+    db.exec(SCHEMA_SQL);
+    if (version != SCHEMA_VERSION) db.exec("PRAGMA user_version = 1");
+    tx.commit();
+}
+
+CatalogRecords LocalCatalogStore::load(std::string_view kind) const {
+    kind = _kind(kind);
+    CacheConnection db(path_);
+    auto select = db.prepare(
+        "SELECT payload_json FROM catalog_cache WHERE shop = ?1 AND kind = ?2 ORDER BY entity_id COLLATE BINARY");
+    select.bind(1, shop_).bind(2, kind);
+    CatalogRecords out;
+    while (select.step()) {
+        auto parsed = json::parse(select.column_text(0));
+        if (parsed && parsed->is_object()) out.push_back(std::move(parsed->get_object()));
+    }
+    return out;
+}
+
+CatalogVersions LocalCatalogStore::versions(std::string_view kind) const {
+    kind = _kind(kind);
+    CacheConnection db(path_);
+    auto select = db.prepare("SELECT entity_id, updated_at FROM catalog_cache WHERE shop = ?1 AND kind = ?2");
+    select.bind(1, shop_).bind(2, kind);
+    CatalogVersions out;
+    while (select.step()) out[std::string(select.column_text(0))] = std::string(select.column_text(1));
+    return out;
+}
+
+void LocalCatalogStore::upsert_many(std::string_view kind, const CatalogRecords& records) const {
+    kind = _kind(kind);
+    const std::string stamp = _stamp();
+    if (!any_record_with_id(records)) return;
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    write_rows(db, shop_, kind, records, stamp);
+    tx.commit();
+}
+
+void LocalCatalogStore::replace_all(std::string_view kind, const CatalogRecords& records,
+                                    const json::object& extra) const {
+    kind = _kind(kind);
+    const std::string stamp = _stamp();
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    db.prepare("DELETE FROM catalog_cache WHERE shop = ?1 AND kind = ?2").bind(1, shop_).bind(2, kind).run();
+    write_rows(db, shop_, kind, records, stamp);
+    write_sync_state(db, shop_, kind, static_cast<std::int64_t>(records.size()), extra, stamp);
+    tx.commit();
+}
+
+std::int64_t LocalCatalogStore::delete_missing(std::string_view kind,
+                                               const std::vector<std::string>& present_ids) const {
+    kind = _kind(kind);
+    std::unordered_set<std::string> present;
+    for (const auto& id : present_ids) {
+        if (!id.empty()) present.insert(id);
+    }
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    std::vector<std::string> gone;
+    {
+        auto select = db.prepare("SELECT entity_id FROM catalog_cache WHERE shop = ?1 AND kind = ?2");
+        select.bind(1, shop_).bind(2, kind);
+        while (select.step()) {
+            std::string id(select.column_text(0));
+            if (!present.count(id)) gone.push_back(std::move(id));
+        }
+    }
+    const std::int64_t deleted = delete_rows(db, shop_, kind, gone);
+    tx.commit();
+    return deleted;
+}
+
+std::int64_t LocalCatalogStore::delete_ids(std::string_view kind, const std::vector<std::string>& ids) const {
+    kind = _kind(kind);
+    std::vector<std::string> wanted;
+    for (const auto& id : ids) {
+        if (!id.empty()) wanted.push_back(id);
+    }
+    if (wanted.empty()) return 0;
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    const std::int64_t deleted = delete_rows(db, shop_, kind, wanted);
+    tx.commit();
+    return deleted;
+}
+
+void LocalCatalogStore::set_sync_state(std::string_view kind, std::int64_t item_count,
+                                       const json::object& extra) const {
+    kind = _kind(kind);
+    const std::string stamp = _stamp();
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    write_sync_state(db, shop_, kind, item_count, extra, stamp);
+    tx.commit();
+}
+
+json::object LocalCatalogStore::sync_state(std::string_view kind) const {
+    kind = _kind(kind);
+    CacheConnection db(path_);
+    auto select =
+        db.prepare("SELECT last_synced_at, item_count, extra_json FROM sync_state WHERE shop = ?1 AND kind = ?2");
+    select.bind(1, shop_).bind(2, kind);
+    json::object out;
+    if (!select.step()) return out;
+    out["last_synced_at"] = select.column_text(0);
+    out["item_count"] = select.column_is_null(1) ? 0 : select.column_int(1);
+    auto extra = json::parse(select.column_text(2));
+    out["extra"] = (extra && extra->is_object()) ? std::move(extra->get_object()) : json::object{};
+    return out;
+}
+
+void LocalCatalogStore::clear_shop() const {
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    db.prepare("DELETE FROM catalog_cache WHERE shop = ?1").bind(1, shop_).run();
+    db.prepare("DELETE FROM sync_state WHERE shop = ?1").bind(1, shop_).run();
+    tx.commit();
+}
+
+}  // namespace tessellor

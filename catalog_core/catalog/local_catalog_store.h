@@ -1,0 +1,71 @@
+#pragma once
+// The per-user SQLite cache of the catalog read from Shopify. One file serves
+// every tenant; a store object works on one tenant namespace, written into
+// the `shop` column of every row. It keeps no connection between operations:
+// each operation opens its own, works in one transaction and closes it.
+
+#include "catalog_core/json_io.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tessellor {
+
+// A cache file this program cannot use as it is (not a database, or written
+// by a newer program). The file is left untouched.
+class CatalogCacheError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr int SCHEMA_VERSION = 1;
+inline constexpr int CATALOG_BUSY_TIMEOUT_MS = 20000;
+// The five kinds of cached record.
+inline constexpr std::string_view VALID_KINDS[] = {"products", "collections", "media", "seo_products",
+                                                   "cleaner_products"};
+
+using CatalogRecords = std::vector<json::object>;
+// entity_id -> updated_at
+using CatalogVersions = std::unordered_map<std::string, std::string>;
+
+class LocalCatalogStore {
+public:
+    // Creates the folder and the schema when missing; refuses an empty namespace.
+    LocalCatalogStore(std::filesystem::path path, std::string_view shop);
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::string& shop() const { return shop_; }
+
+    // Cached records of the kind in byte order of their ids; damaged rows skipped.
+    CatalogRecords load(std::string_view kind) const;
+    CatalogVersions versions(std::string_view kind) const;
+    void upsert_many(std::string_view kind, const CatalogRecords& records) const;
+    // The kind's rows become exactly these records and its sync state is set,
+    // all in one transaction: no reader ever sees the kind half-replaced.
+    void replace_all(std::string_view kind, const CatalogRecords& records, const json::object& extra = {}) const;
+    // Deletes cached rows whose id is not among present_ids; their number.
+    std::int64_t delete_missing(std::string_view kind, const std::vector<std::string>& present_ids) const;
+    std::int64_t delete_ids(std::string_view kind, const std::vector<std::string>& ids) const;
+    void set_sync_state(std::string_view kind, std::int64_t item_count, const json::object& extra = {}) const;
+    // `last_synced_at`, `item_count`, `extra`; empty when never synchronised.
+    json::object sync_state(std::string_view kind) const;
+    void clear_shop() const;
+
+    // Refuses a kind outside VALID_KINDS.
+    static std::string_view _kind(std::string_view kind);
+    // Current UTC time to the second, e.g. 2026-05-01T09:30:00+00:00.
+    static std::string _stamp();
+
+private:
+    void _initialize() const;
+
+    std::filesystem::path path_;
+    std::string shop_;
+};
+
+}  // namespace tessellor
