@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,34 @@ struct Sink {
     bool over_cap = false;
     Headers headers;
 };
+
+// Gives up a transfer in which no byte moved either way for `limit`.
+// (curl's own low-speed check averages over seconds that include the
+// upload, so a small request followed by a silent server would pass it.)
+struct StallWatch {
+    using Clock = std::chrono::steady_clock;
+    std::chrono::milliseconds limit{0};
+    curl_off_t down = -1;
+    curl_off_t up = -1;
+    Clock::time_point last_move = Clock::now();
+    bool stalled = false;
+};
+
+int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* watch = static_cast<StallWatch*>(user);
+    const auto now = StallWatch::Clock::now();
+    if (dlnow != watch->down || ulnow != watch->up) {
+        watch->down = dlnow;
+        watch->up = ulnow;
+        watch->last_move = now;
+        return 0;
+    }
+    if (now - watch->last_move >= watch->limit) {
+        watch->stalled = true;
+        return 1;  // CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
+}
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
@@ -72,10 +101,6 @@ TransportError::Kind kind_of(CURLcode code) {
     }
 }
 
-long whole_seconds_at_least_one(std::chrono::milliseconds ms) {
-    return std::max<long>(1, static_cast<long>((ms.count() + 999) / 1000));
-}
-
 }  // namespace
 
 std::string Response::header(std::string_view name) const {
@@ -122,8 +147,11 @@ Response perform(const Request& request) {
     if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, whole_seconds_at_least_one(request.stall_timeout));
+    StallWatch watch;
+    watch.limit = std::max(request.stall_timeout, std::chrono::milliseconds(1));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     if (request.total_timeout.count() > 0) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
     }
@@ -160,6 +188,10 @@ Response perform(const Request& request) {
     if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
         throw TransportError(TransportError::Kind::too_large,
                              "reply larger than " + std::to_string(request.max_body_bytes) + " bytes");
+    }
+    if (watch.stalled) {
+        throw TransportError(TransportError::Kind::timeout,
+                             "no data for " + std::to_string(watch.limit.count()) + " ms");
     }
     if (code != CURLE_OK) {
         std::string reason = errbuf[0] ? errbuf : curl_easy_strerror(code);

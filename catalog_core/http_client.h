@@ -27,9 +27,9 @@ struct Request {
     bool has_body = false;  // send `body` (also when it is empty)
     // Time allowed to reach the server and finish the TLS handshake.
     std::chrono::milliseconds connect_timeout{35000};
-    // The transfer is given up when fewer than one byte arrives in a window
-    // this long (whole seconds, at least 1): a slow reply that keeps moving
-    // is never cut, a silent one is.
+    // The transfer is given up when no byte moves for this long: a slow reply
+    // that keeps moving is never cut, a silent one is. (Checked about once a
+    // second while the line is quiet.)
     std::chrono::milliseconds stall_timeout{35000};
     // Optional limit on the whole transfer; zero means none.
     std::chrono::milliseconds total_timeout{0};

@@ -1,0 +1,33 @@
+#include "catalog_core/kestrova_auth_session.h"
+
+#include "catalog_core/backend_text.h"
+#include "catalog_core/json_access.h"
+#include "catalog_core/kestrova_backend_error.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tessellor {
+
+double epoch_now() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+KestrovaAuthSession KestrovaAuthSession::from_payload(const std::string& email, const boost::json::object& payload) {
+    KestrovaAuthSession session;
+    session.access_token = trim_text(json::get_string(payload, "access_token"));
+    session.refresh_token = trim_text(json::get_string(payload, "refresh_token"));
+    if (session.access_token.empty()) throw KestrovaBackendError("Kestrova hesabı için access token alınamadı.");
+    std::int64_t expires_in = json::get_int(payload, "expires_in", 0);
+    if (expires_in == 0) expires_in = 3600;
+    session.expires_at = epoch_now() + static_cast<double>(std::max<std::int64_t>(expires_in, 60));
+    session.email = lower_text(trim_text(email));
+    return session;
+}
+
+bool KestrovaAuthSession::needs_refresh(double skew) const {
+    if (access_token.empty()) return true;
+    return epoch_now() >= expires_at - skew;
+}
+
+}  // namespace tessellor

@@ -1,0 +1,20 @@
+#include "tests/support/fake_backend_fixture.h"
+
+namespace tessellor::testing {
+
+FakeBackendFixture::FakeBackendFixture() {
+    fake.add_account(FAKE_EMAIL, FAKE_PASSWORD, FAKE_USER_ID);
+    fake.add_shop(FAKE_SHOP_ID, FAKE_SHOP);
+    fake.grant(FAKE_EMAIL, FAKE_SHOP_ID);
+}
+
+KestrovaBackend FakeBackendFixture::client(std::chrono::milliseconds timeout) const {
+    KestrovaTransport transport;
+    transport.ca_file = fake.ca_file();
+    transport.timeout_override = timeout;
+    return KestrovaBackend(fake.base_url(), FAKE_KEY, KestrovaBackend::DEFAULT_TIMEOUT, transport);
+}
+
+KestrovaAuthSession FakeBackendFixture::sign_in() const { return client().sign_in(FAKE_EMAIL, FAKE_PASSWORD); }
+
+}  // namespace tessellor::testing

@@ -1,0 +1,29 @@
+#pragma once
+// A running fake account service with one account and one shop, and an
+// account-service client that trusts it, for tests of the account and store code.
+
+#include "catalog_core/kestrova_backend.h"
+#include "tests/support/fake_backend.h"
+
+#include <memory>
+
+namespace tessellor::testing {
+
+inline constexpr const char* FAKE_EMAIL = "ayse@example.com";
+inline constexpr const char* FAKE_PASSWORD = "parola123";
+inline constexpr const char* FAKE_USER_ID = "user-ayse";
+inline constexpr const char* FAKE_SHOP_ID = "shop-1";
+inline constexpr const char* FAKE_SHOP = "demo-store.myshopify.com";
+inline constexpr const char* FAKE_KEY = "sb_publishable_test";
+
+struct FakeBackendFixture {
+    FakeBackendFixture();
+    // A client of the fake with short time-outs (1 s unless given).
+    KestrovaBackend client(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000)) const;
+    // Signs the account in through the real client.
+    KestrovaAuthSession sign_in() const;
+
+    FakeBackend fake;
+};
+
+}  // namespace tessellor::testing
