@@ -1,0 +1,72 @@
+// Token protection on Linux: AES-GCM under the user's key, and the stored
+// forms of other systems.
+#include "catalog_core/base64.h"
+#include "catalog_core/constants.h"
+#include "catalog_core/platform/platform.h"
+#include "tests/support/temp_data_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tessellor {
+namespace {
+
+using platform::_dpapi_protect;
+using platform::_dpapi_unprotect;
+
+class TokenProtection : public ::testing::Test {
+protected:
+    void SetUp() override { ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+    testing::TempDataDir data;
+};
+
+TEST_F(TokenProtection, RoundTripUnderTheUsersKey) {
+    for (const std::string& token : {std::string("at-123"), std::string("çok gizli belirteç 😀"), std::string(5000, 'x')}) {
+        const std::string stored = _dpapi_protect(token);
+        EXPECT_TRUE(stored.starts_with("tlsec1:"));
+        EXPECT_EQ(stored.find(token), std::string::npos);
+        EXPECT_NE(stored, _dpapi_protect(token)) << "every protection takes a fresh nonce";
+        EXPECT_EQ(_dpapi_unprotect(stored), token);
+    }
+    EXPECT_EQ(_dpapi_protect(""), "");
+    EXPECT_EQ(_dpapi_unprotect(""), "");
+
+    struct stat st {};
+    ASSERT_EQ(::stat((app_paths().DATA_DIR / ".account_token_key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+}
+
+TEST_F(TokenProtection, StoredFormsOfOtherSystems) {
+    EXPECT_EQ(_dpapi_unprotect("fallback:" + base64_encode("eski-belirteç")), "eski-belirteç");
+    EXPECT_EQ(_dpapi_unprotect("dpapi:AQIDBA=="), "");
+    EXPECT_EQ(_dpapi_unprotect("plain-token"), "");
+
+    std::string tampered = _dpapi_protect("at-123");
+    tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
+    for (const std::string& bad : {std::string("fallback:***"), "fallback:" + base64_encode("\xff\xfe"),
+                                  std::string("tlsec1:AAAA"), std::string("tlsec1:not base64"), tampered}) {
+        EXPECT_THROW(_dpapi_unprotect(bad), std::exception) << bad;
+    }
+}
+
+TEST_F(TokenProtection, AnotherUsersValueIsRefused) {
+    const std::string mine = _dpapi_protect("at-123");
+    testing::TempDataDir other_user;
+    EXPECT_THROW(_dpapi_unprotect(mine), std::exception);
+    EXPECT_FALSE(std::filesystem::exists(app_paths().DATA_DIR / ".account_token_key"))
+        << "reading makes no key";
+}
+
+TEST(Base64, StandardPaddedForm) {
+    const std::pair<std::string, std::string> cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="}, {std::string("\xff\x00\x10", 3), "/wAQ"}};
+    for (const auto& [plain, encoded] : cases) {
+        EXPECT_EQ(base64_encode(plain), encoded);
+        EXPECT_EQ(base64_decode(encoded), plain);
+    }
+    for (const char* bad : {"Zg", "Zg=a", "Z===", "Zm9v\n", "Zm-v"}) EXPECT_FALSE(base64_decode(bad).has_value()) << bad;
+}
+
+}  // namespace
+}  // namespace tessellor
