@@ -1,0 +1,52 @@
+#pragma once
+// The audit log: one JSON object per line in audit_log.jsonl, shared by every
+// shop, only ever appended to. One line per completed page synchronisation
+// and per completed collection or product apply run.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/json.hpp>
+
+namespace tessellor {
+
+inline constexpr const char* AUDIT_STATUS_DONE = "Tamamlandı";
+
+struct AuditEntry {
+    std::string time;    // local "YYYY-MM-DDTHH:MM:SS"
+    std::string shop;    // the verified shop domain at the moment of the append
+    std::string kind;
+    std::string title;
+    std::string detail;
+    std::int64_t count = 1;
+    std::string status = AUDIT_STATUS_DONE;
+};
+
+// The entry as an object with its keys in the file's order:
+// time, shop, kind, title, detail, count, status.
+boost::json::object audit_entry_object(const AuditEntry& entry);
+// A stored object read back; a missing key is empty (count: 1).
+AuditEntry audit_entry_from_object(const boost::json::object& object);
+// The serialised entry and its line end, as one piece of text.
+std::string audit_line(const AuditEntry& entry);
+
+// The local date and time now, to the second, without zone ("2026-12-21T09:05:00").
+std::string local_iso_time_now();
+
+// Appends one line to path, creating its folders. The whole line goes out
+// in one write under a process-wide lock, so lines appended from several
+// threads never interleave. False on any failure; never throws.
+bool append_audit_line(const std::filesystem::path& path, const AuditEntry& entry) noexcept;
+
+// At most limit entries of shop, newest first, taken from the last
+// 5 * limit lines of the file whatever shop those belong to. Lines that are
+// not JSON objects are skipped; a missing, unreadable or non-UTF-8 file, or
+// an empty shop, gives an empty list. Never throws.
+std::vector<AuditEntry> read_recent_audit(const std::filesystem::path& path, std::string_view shop,
+                                          std::size_t limit = 100) noexcept;
+
+}  // namespace tessellor
