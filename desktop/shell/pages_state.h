@@ -1,11 +1,47 @@
 #pragma once
-// The main window's state of the dashboard, settings, support and FAQ pages and the audit log. ManagerApp inherits it,
-// so its fields read as app.<field>. The owner of this area declares the
-// fields here, with their initial values as member initialisers (translated
-// initial texts may call ui_text: the interface language is active by then).
+// The main window's state of the dashboard, settings, support and FAQ pages
+// and the audit log. ManagerApp inherits it, so its fields read as
+// app.<field>.
+
+#include "desktop/shell/observable.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
 
 namespace tessellor {
 
-struct PagesState {};
+struct PagesState {
+    // Dashboard: the four chips (collections, products, images, SEO
+    // attention), the history list and the attention count (nothing: work
+    // it out again at the next redraw).
+    std::array<TextVar, 4> dashboard_metric_vars{TextVar{"—"}, TextVar{"—"}, TextVar{"—"}, TextVar{"—"}};
+    QTreeWidget* dashboard_history_tree = nullptr;
+    std::optional<std::int64_t> _dashboard_seo_count_cache;
+
+    // Settings.
+    BoolVar load_cache_on_start_var{true};
+    TextVar startup_page_var;
+    TextVar settings_sync_product_var{"—"};
+    TextVar settings_sync_collection_var{"—"};
+    TextVar settings_sync_media_var{"—"};
+    QPushButton* settings_sync_now_btn = nullptr;
+    QPushButton* settings_update_check_btn = nullptr;
+    bool _settings_sync_running = false;
+    // The manual update check of the settings page's version strip; the
+    // updater registers it. The button is disabled while none is registered.
+    std::function<void()> manual_update_check;
+
+    // Support and FAQ.
+    QWidget* support_tab = nullptr;
+    QWidget* faq_tab = nullptr;
+    QTabWidget* faq_notebook = nullptr;
+};
 
 }  // namespace tessellor

@@ -4,8 +4,10 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "desktop/store/catalog_state.h"
+
 namespace tessellor {
 
-struct StoreState {};
+struct StoreState : CatalogState {};
 
 }  // namespace tessellor
