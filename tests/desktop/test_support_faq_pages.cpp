@@ -1,5 +1,6 @@
 // The support page's links and mails and the FAQ page's sections.
 #include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
 #include "catalog_core/links/mail_link.h"
 #include "catalog_core/ui_text.h"
 #include "desktop/shell/external_links.h"
@@ -20,6 +21,13 @@ namespace tessellor {
 namespace {
 
 using testing::BoxRecorder;
+
+// The shipped packs, Turkish active.
+class ShippedPacks : public ::testing::Environment {
+public:
+    void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
+};
+const auto* const shipped_packs = ::testing::AddGlobalTestEnvironment(new ShippedPacks);
 
 // Records every address instead of opening it; answers with `result`.
 class OpenedLinks {
