@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    {
-        ManagerApp window;
-        window.show();
-        app.exec();
-    }
+    // Never destroyed: workers may still hold the window when the loop ends,
+    // and the process leaves through quick_exit below.
+    auto* window = new ManagerApp;
+    window->show();
+    app.exec();
 
     if (restart_requested()) {
         // The new copy starts once this one has let go of the single-instance lock.

@@ -31,6 +31,7 @@ std::string default_output_dir() { return ss(QDir::homePath()) + "/Desktop"; }
 }  // namespace
 
 ManagerApp::ManagerApp() {
+    register_live_window(*this, true);
     // The native window exists now: the run-time layer attaches here.
     shell_bridge::notify_native_window_created(*this);
     store_profile = _startup_profile;
@@ -55,6 +56,7 @@ ManagerApp::ManagerApp() {
 }
 
 ManagerApp::~ManagerApp() {
+    register_live_window(*this, false);
     // Widgets go first, while every state they are bound to still exists.
     if (_busy_progress_win) delete _busy_progress_win.data();
     if (activity_window) delete activity_window.data();

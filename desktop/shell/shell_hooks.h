@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class QAbstractItemView;
+
 namespace tessellor {
 
 struct ShellHooks {
@@ -26,6 +28,12 @@ struct ShellHooks {
     std::function<void()> refresh_sync_status_labels;
     std::function<void()> prewarm_category_search;
     std::function<void()> silent_update_check;
+    // The lists of the product and media centres and their full redraws,
+    // used by the heading sort commands.
+    std::function<QAbstractItemView*()> product_tree;
+    std::function<QAbstractItemView*()> media_tree;
+    std::function<void()> refresh_product_list;
+    std::function<void()> refresh_media_list;
     // The update banner's button.
     std::function<void()> start_update_download;
 };

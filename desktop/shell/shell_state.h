@@ -97,6 +97,15 @@ struct ShellState {
     std::map<std::string, DetailFilters> _detail_filters;
 
     // Shared widget behaviours.
+    struct HeadingSort {
+        std::string column;
+        bool descending = false;
+        bool operator==(const HeadingSort&) const = default;
+    };
+    // The last heading click of the product and media lists; the centres reset
+    // them when the user changes a filter or sort choice.
+    std::optional<HeadingSort> product_heading_sort;
+    std::optional<HeadingSort> media_heading_sort;
     bool _global_tooltips_installed = false;
     std::map<std::string, QTimer*> _debounce_jobs;
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace tessellor {
@@ -98,6 +99,8 @@ QTabWidget[tlStyle="Manager.TNotebook"] QTabBar::tab:hover { background: @SOFT; 
 }
 
 void apply_theme() {
+    // Fusion draws the same on every system, as "clam" does; the default stays without it.
+    if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
     QApplication::setFont(tl_font(9));
     qApp->setStyleSheet(theme_style_sheet());
 }

@@ -9,11 +9,17 @@
 #include <QThread>
 
 #include <iostream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace tessellor {
 
 namespace {
+
+// The main windows that exist: a post to a window that is gone is dropped.
+std::mutex live_windows_lock;
+std::set<const ManagerApp*> live_windows;
 
 std::string error_text(std::exception_ptr error) {
     try {
@@ -39,7 +45,15 @@ bool is_cancel(std::exception_ptr error) {
 
 bool on_window_thread(const ManagerApp& app) { return QThread::currentThread() == app.thread(); }
 
+void register_live_window(const ManagerApp& app, bool alive) {
+    std::lock_guard guard(live_windows_lock);
+    if (alive) live_windows.insert(&app);
+    else live_windows.erase(&app);
+}
+
 void post_to_window(ManagerApp& app, std::function<void()> fn) {
+    std::lock_guard guard(live_windows_lock);
+    if (!live_windows.count(&app)) return;
     QMetaObject::invokeMethod(
         &app, [&app, fn = std::move(fn)] { guard_command(app, "Hata", fn)(); }, Qt::QueuedConnection);
 }

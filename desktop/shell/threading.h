@@ -24,6 +24,10 @@ bool on_window_thread(const ManagerApp& app);
 // exception thrown by fn becomes an error box titled "Hata".
 void post_to_window(ManagerApp& app, std::function<void()> fn);
 
+// The main window announces its birth and its end, so that calls posted to a
+// window that is gone are dropped instead of reaching freed memory.
+void register_live_window(const ManagerApp& app, bool alive);
+
 // Starts fn on a detached worker thread. Nothing fn throws leaves the thread:
 // it is written to standard error. Use the form below when the failure belongs
 // to a feature the user sees.

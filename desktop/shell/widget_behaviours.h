@@ -39,6 +39,14 @@ TreeSortValue _tree_sort_value(const std::string& cell, bool numeric = false, bo
 bool _sort_treeview_in_place(QAbstractItemView* list, const std::string& column, bool descending = false,
                              bool numeric = false, bool area = false);
 
+// Heading commands of the product and media lists: the same column again
+// flips the direction, another column sorts ascending; the list is sorted in
+// place, or redrawn (ordered by the stored heading sort) when that fails.
+// Products sort "media", "score" and "stock" numerically; media "score"
+// numerically and "size" by area.
+void _sort_products_from_heading_for_app(ManagerApp& app, const std::string& column);
+void _sort_media_from_heading_for_app(ManagerApp& app, const std::string& column);
+
 // A list model of our own that can put its rows in a new order: order[i] is
 // the current row that becomes row i.
 class RowOrderModel {
