@@ -3,6 +3,7 @@
 #include "catalog_core/ui_text.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
+#include "desktop/shell/threading.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -26,7 +27,7 @@ QPushButton* make_button(QWidget* parent, const std::string& text, std::function
                          const std::string& style) {
     auto* button = new QPushButton(button_text(ui_text(text)), parent);
     if (!style.empty()) set_widget_style(button, style);
-    if (command) QObject::connect(button, &QPushButton::clicked, button, [command] { command(); });
+    if (command) QObject::connect(button, &QPushButton::clicked, button, guard_callback(parent, "Hata", std::move(command)));
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
+#include "desktop/shell/threading.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -77,7 +78,7 @@ void ManagerApp::_build_page_banner(QWidget* parent, const std::string& title, c
         help->setStyleSheet(QStringLiteral("QPushButton#bannerHelp { background: %1; color: %2; border: 0; padding: 2px; %3 }")
                                 .arg(TL_GREEN_SOFT, TL_BRAND_BLUE, tl_font_css(9, true)));
         help->setFixedWidth(QFontMetrics(tl_font(9, true)).horizontalAdvance("00") + 10);
-        QObject::connect(help, &QPushButton::clicked, help, [help_command] { help_command(); });
+        QObject::connect(help, &QPushButton::clicked, help, guard_command(*this, "Hata", help_command));
         title_row->addWidget(help, 0, Qt::AlignVCenter);
     }
     title_row->addStretch(1);
@@ -122,7 +123,8 @@ std::map<std::string, QWidget*> ManagerApp::_build_card_sections(QWidget* parent
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const std::string id = section.id;
-        QObject::connect(button, &QPushButton::clicked, this, [this, key, id] { _show_card_section(key, id); });
+        QObject::connect(button, &QPushButton::clicked, this,
+                         guard_command(*this, "Hata", [this, key, id] { _show_card_section(key, id); }));
         card_row->addWidget(button, 1);
         buttons[section.id] = button;
         auto* frame = new QWidget(body);

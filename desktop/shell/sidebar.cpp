@@ -7,6 +7,7 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
+#include "desktop/shell/threading.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -117,7 +118,7 @@ void ManagerApp::_build_sidebar() {
     sidebar_profile_name_label = name;
     sidebar_profile_detail_label = detail;
     _sidebar_profile_widgets = {card, left, dot, centre, name, detail, arrow};
-    auto* clicks = new ClickFilter(card, [this] { _select_nav(6); });
+    auto* clicks = new ClickFilter(card, guard_command(*this, "Hata", [this] { _select_nav(6); }));
     for (QWidget* w : _sidebar_profile_widgets) clicks->watch(w);
     if (hooks.refresh_sidebar_profile) hooks.refresh_sidebar_profile();
 
@@ -139,7 +140,7 @@ void ManagerApp::_build_sidebar() {
         set_widget_style(button, "Sidebar.Nav");
         button->setCursor(Qt::PointingHandCursor);
         const int id = entry.id;
-        QObject::connect(button, &QPushButton::clicked, this, [this, id] { _select_nav(id); });
+        QObject::connect(button, &QPushButton::clicked, this, guard_command(*this, "Hata", [this, id] { _select_nav(id); }));
         button_column->addWidget(button);
         nav_buttons[id] = button;
     }
@@ -157,14 +158,14 @@ void ManagerApp::_build_sidebar() {
     support_btn->setObjectName("sidebarSupport");
     set_widget_style(support_btn, "Sidebar.Support");
     support_btn->setCursor(Qt::PointingHandCursor);
-    QObject::connect(support_btn, &QPushButton::clicked, this, [this] { _select_nav(11); });
+    QObject::connect(support_btn, &QPushButton::clicked, this, guard_command(*this, "Hata", [this] { _select_nav(11); }));
     bottom_column->addWidget(support_btn);
     bottom_column->addSpacing(5);
     faq_btn = new QPushButton(button_text("?  " + ui_text("FAQ")), bottom);
     faq_btn->setObjectName("sidebarFaq");
     set_widget_style(faq_btn, "Sidebar.Faq");
     faq_btn->setCursor(Qt::PointingHandCursor);
-    QObject::connect(faq_btn, &QPushButton::clicked, this, [this] { _select_nav(12); });
+    QObject::connect(faq_btn, &QPushButton::clicked, this, guard_command(*this, "Hata", [this] { _select_nav(12); }));
     bottom_column->addWidget(faq_btn);
     bottom_column->addSpacing(7);
 
@@ -182,8 +183,10 @@ void ManagerApp::_build_sidebar() {
         combo->setCurrentIndex(combo->findText(qs(v)));
     });
     QObject::connect(sidebar_language_combo, &QComboBox::activated, this, [this](int index) {
-        language_var.set(ss(sidebar_language_combo->itemText(index)));
-        _apply_language_choice();
+        guard_command(*this, "Hata", [this, index] {
+            language_var.set(ss(sidebar_language_combo->itemText(index)));
+            _apply_language_choice();
+        })();
     });
     language_column->addWidget(sidebar_language_combo);
     bottom_column->addWidget(language_holder);

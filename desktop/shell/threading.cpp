@@ -6,6 +6,7 @@
 #include "desktop/shell/message_boxes.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 #include <iostream>
@@ -93,17 +94,21 @@ void run_worker(ManagerApp& app, WorkerErrorRoute route, std::function<void()> f
     });
 }
 
-std::function<void()> guard_command(ManagerApp& app, std::string feature_title, std::function<void()> fn) {
-    return [&app, title = std::move(feature_title), fn = std::move(fn)] {
+std::function<void()> guard_callback(QWidget* parent, std::string feature_title, std::function<void()> fn) {
+    return [parent = QPointer<QWidget>(parent), title = std::move(feature_title), fn = std::move(fn)] {
         try {
             fn();
         } catch (const OperationCancelled&) {
         } catch (const std::exception& e) {
-            showerror(&app, title, e.what());
+            showerror(parent.data(), title, e.what());
         } catch (...) {
-            showerror(&app, title, "Bilinmeyen hata");
+            showerror(parent.data(), title, "Bilinmeyen hata");
         }
     };
+}
+
+std::function<void()> guard_command(ManagerApp& app, std::string feature_title, std::function<void()> fn) {
+    return guard_callback(&app, std::move(feature_title), std::move(fn));
 }
 
 }  // namespace tessellor

@@ -9,6 +9,7 @@
 #include <string>
 
 class QObject;
+class QWidget;
 
 namespace tessellor {
 
@@ -53,5 +54,7 @@ void report_task_exception_for_app(ManagerApp& app, const WorkerErrorRoute& rout
 // failure opens an error box titled feature_title with the error's text;
 // a cancel is silent.
 std::function<void()> guard_command(ManagerApp& app, std::string feature_title, std::function<void()> fn);
+// The same for widgets that do not know the main window: the box opens over parent.
+std::function<void()> guard_callback(QWidget* parent, std::string feature_title, std::function<void()> fn);
 
 }  // namespace tessellor

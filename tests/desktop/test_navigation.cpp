@@ -78,6 +78,17 @@ TEST_F(NavigationTest, ShownPagesAskTheirOwnersToRefresh) {
     EXPECT_EQ(calls, expected);
 }
 
+TEST_F(NavigationTest, AFailingPageRefreshBecomesAnErrorBoxNotACrash) {
+    tessellor::testing::BoxRecorder boxes;
+    app.hooks.refresh_dashboard = [] { throw std::runtime_error("pano okunamadı"); };
+    app.nav_buttons.at(1)->click();
+    app.nav_buttons.at(0)->click();
+    EXPECT_EQ(app.tabs->currentIndex(), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].kind, MessageBoxKind::error);
+    EXPECT_EQ(boxes.boxes()[0].message, "pano okunamadı");
+}
+
 TEST(StartPage, ComesFromThePreferences) {
     const std::tuple<const char*, json::value, int> cases[] = {
         {"last", 8, 8},    {"last", 12, 0},       {"last", -1, 0}, {"last", "x", 0},

@@ -88,6 +88,15 @@ TEST_F(ScaffoldingTest, FocusingARowSelectsOnlyItAndAnUnknownIdChangesNothing) {
     app._focus_tree_item(nullptr, "gid://1");
 }
 
+TEST_F(ScaffoldingTest, ListRowsAre35PixelsHigh) {
+    app.show();
+    auto* tree = new QTreeWidget(app.tabs->widget(2));
+    new QTreeWidgetItem(tree, QStringList{"Satır"});
+    tree->resize(400, 300);
+    tree->show();
+    EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(0)).height(), 35);
+}
+
 TEST_F(ScaffoldingTest, HeadingCommandsToggleTheDirectionAndRebuildAnEmptyList) {
     QTreeWidget tree;
     tree.setColumnCount(2);
