@@ -5,8 +5,10 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
+#include <climits>
 #include <mutex>
 #include <sstream>
 
@@ -149,54 +151,72 @@ std::string askdirectory(QWidget* parent, const std::string& title, const std::s
            }).value_or(std::string());
 }
 
+namespace {
+
+// QInputDialog's prompt label would render rich text; ours shows plain text.
+std::optional<QString> run_input_dialog(QWidget* parent, const DialogRequest& request, QInputDialog::InputMode mode,
+                                        const QString& initial) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(qs(request.title));
+    dialog.setInputMode(mode);
+    dialog.setLabelText(qs(request.prompt));
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    if (mode == QInputDialog::TextInput) dialog.setTextValue(initial);
+    if (mode == QInputDialog::IntInput) dialog.setIntRange(INT_MIN, INT_MAX);
+    if (mode == QInputDialog::DoubleInput) {
+        dialog.setDoubleRange(-1e300, 1e300);
+        dialog.setDoubleDecimals(6);
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (mode == QInputDialog::IntInput) return QString::number(dialog.intValue());
+    if (mode == QInputDialog::DoubleInput) return QString::number(dialog.doubleValue(), 'g', 17);
+    return dialog.textValue();
+}
+
+template <class T>
+std::optional<T> parse_whole(const std::optional<std::string>& text, T (*convert)(const std::string&, size_t*)) {
+    if (!text) return std::nullopt;
+    try {
+        size_t used = 0;
+        const T value = convert(*text, &used);
+        if (used != text->size()) return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+long long to_long_long(const std::string& s, size_t* used) { return std::stoll(s, used); }
+double to_double(const std::string& s, size_t* used) { return std::stod(s, used); }
+
+}  // namespace
+
 std::optional<std::string> askstring(QWidget* parent, const std::string& title, const std::string& prompt,
                                      const std::string& initialvalue) {
     const DialogRequest request{DialogKind::ask_string, ui_text(title), ui_text(prompt), {}};
     return run_dialog(request, [&]() -> std::optional<std::string> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, qs(request.title), qs(request.prompt), QLineEdit::Normal,
-                                                   qs(initialvalue), &ok);
-        if (!ok) return std::nullopt;
-        return ss(text);
+        const auto text = run_input_dialog(parent, request, QInputDialog::TextInput, qs(initialvalue));
+        if (!text) return std::nullopt;
+        return ss(*text);
     });
 }
 
 std::optional<long long> askinteger(QWidget* parent, const std::string& title, const std::string& prompt) {
     const DialogRequest request{DialogKind::ask_integer, ui_text(title), ui_text(prompt), {}};
-    const auto text = run_dialog(request, [&]() -> std::optional<std::string> {
-        bool ok = false;
-        const int value = QInputDialog::getInt(parent, qs(request.title), qs(request.prompt), 0, INT_MIN, INT_MAX, 1, &ok);
-        if (!ok) return std::nullopt;
-        return std::to_string(value);
-    });
-    if (!text) return std::nullopt;
-    try {
-        size_t used = 0;
-        const long long value = std::stoll(*text, &used);
-        if (used != text->size()) return std::nullopt;
-        return value;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return parse_whole<long long>(run_dialog(request, [&]() -> std::optional<std::string> {
+        const auto text = run_input_dialog(parent, request, QInputDialog::IntInput, {});
+        if (!text) return std::nullopt;
+        return ss(*text);
+    }), to_long_long);
 }
 
 std::optional<double> askfloat(QWidget* parent, const std::string& title, const std::string& prompt) {
     const DialogRequest request{DialogKind::ask_float, ui_text(title), ui_text(prompt), {}};
-    const auto text = run_dialog(request, [&]() -> std::optional<std::string> {
-        bool ok = false;
-        const double value = QInputDialog::getDouble(parent, qs(request.title), qs(request.prompt), 0, -1e300, 1e300, 6, &ok);
-        if (!ok) return std::nullopt;
-        return QString::number(value, 'g', 17).toStdString();
-    });
-    if (!text) return std::nullopt;
-    try {
-        size_t used = 0;
-        const double value = std::stod(*text, &used);
-        if (used != text->size()) return std::nullopt;
-        return value;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return parse_whole<double>(run_dialog(request, [&]() -> std::optional<std::string> {
+        const auto text = run_input_dialog(parent, request, QInputDialog::DoubleInput, {});
+        if (!text) return std::nullopt;
+        return ss(*text);
+    }), to_double);
 }
 
 }  // namespace tessellor

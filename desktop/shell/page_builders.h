@@ -7,6 +7,7 @@ namespace tessellor {
 
 class ManagerApp;
 
+// Adds the connection strip to app.content_area's layout (it comes first there).
 void _build_connection(ManagerApp& app);                    // desktop/store/connection_strip.cpp
 
 void _build_dashboard_tab(ManagerApp& app);                 // page 0, desktop/shell/dashboard_tab.cpp

@@ -38,7 +38,10 @@ namespace tessellor {
 
 // Colours and font of one widget through its own style sheet, which wins over
 // the theme's: foreground, background (nullptr keeps the inherited one),
-// "Segoe UI" at the point size.
+// "Segoe UI" at the point size. For labels and other leaves only: a style
+// sheet without a selector on a container reaches every widget inside it and
+// overrides the named styles there (a Primary.TButton would lose its blue);
+// give containers a selector ("QWidget#name { ... }").
 void style_text(QWidget* widget, const char* foreground, const char* background, double point_size, bool bold = false);
 
 }  // namespace tessellor

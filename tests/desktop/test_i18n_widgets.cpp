@@ -5,7 +5,10 @@
 #include "desktop/shell/message_boxes.h"
 #include "tests/desktop/shell_test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -85,6 +88,20 @@ TEST_F(EnglishInterface, BoxesAndDialogsTranslateTitlesMessagesAndLabels) {
     EXPECT_EQ(seen[0].filter, "Images (*.png *.JPG);;Clear (*)");
     EXPECT_EQ(seen[1].title, "Status");
     EXPECT_EQ(seen[1].prompt, "Progress");
+}
+
+TEST(InputDialogs, PromptsAreShownAsPlainTextAndCancelGivesNothing) {
+    std::vector<std::pair<Qt::TextFormat, QString>> labels;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (QLabel* label : dialog->findChildren<QLabel*>()) labels.push_back({label->textFormat(), label->text()});
+        dialog->reject();
+    });
+    EXPECT_FALSE(askstring(nullptr, "Başlık", "<b>kalın</b>").has_value());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0].first, Qt::PlainText);
+    EXPECT_EQ(labels[0].second.toStdString(), "<b>kalın</b>");
 }
 
 }  // namespace
