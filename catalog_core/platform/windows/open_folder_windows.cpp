@@ -1,0 +1,21 @@
+// Opens a folder in the shell's file browser.
+#include "catalog_core/platform/platform.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <system_error>
+
+namespace tessellor::platform {
+
+bool open_folder_in_shell(const std::filesystem::path& folder) {
+    // Only folders: the shell would run a program or open a document instead.
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return false;
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    // Values up to 32 are the shell's error codes.
+    return result > 32;
+}
+
+}  // namespace tessellor::platform

@@ -1,0 +1,42 @@
+#include "catalog_core/platform/windows/wide_text.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <stdexcept>
+
+namespace tessellor::platform::win {
+namespace {
+
+int checked_length(size_t size) {
+    if (size > static_cast<size_t>(INT_MAX)) throw std::length_error("text too long for the system");
+    return static_cast<int>(size);
+}
+
+}  // namespace
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int in = checked_length(utf8.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in, nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), in, out.data(), n);
+    return out;
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int in = checked_length(utf16.size());
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), in, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), in, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+bool is_utf8(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const int in = checked_length(bytes.size());
+    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), in, nullptr, 0) > 0;
+}
+
+}  // namespace tessellor::platform::win

@@ -1,0 +1,284 @@
+// Checks of the Windows platform services, built with mingw-w64 and run under
+// wine by scripts/test_windows_platform. One line per check; the exit status
+// is 1 when any check fails.
+//
+//   test_platform_windows.exe [--locale-only] [--expect-locale NAME]
+//   test_platform_windows.exe --second-copy   (child: 10 refused, 20 first copy)
+// --locale-only runs the locale check alone: wine takes the user locale from
+// the Unix one, and a Unix locale that is not installed also breaks the
+// file names the other checks use.
+#include "catalog_core/platform/platform.h"
+#include "catalog_core/platform/windows/base64.h"
+#include "catalog_core/platform/windows/wide_text.h"
+#include "catalog_core/platform/windows/windows_platform.h"
+
+#include <windows.h>
+#include <dpapi.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessellor::platform::win::checks {
+namespace {
+
+constexpr int CHILD_REFUSED = 10;
+constexpr int CHILD_FIRST_COPY = 20;
+constexpr const char* NO_ERROR_TEXT = "<no error>";
+
+class Checker {
+public:
+    void check(bool ok, const std::string& name, const std::string& detail = {}) {
+        ++total_;
+        if (!ok) ++failed_;
+        std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name.c_str(), ok || detail.empty() ? "" : ": ",
+                    ok ? "" : detail.c_str());
+        std::fflush(stdout);
+    }
+    int finish() const {
+        std::printf("%d checks, %d failed\n", total_, failed_);
+        return failed_ == 0 ? 0 : 1;
+    }
+
+private:
+    int total_ = 0;
+    int failed_ = 0;
+};
+
+// The text of the std::runtime_error that fn raises, or NO_ERROR_TEXT.
+std::string error_text(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return NO_ERROR_TEXT;
+}
+
+std::wstring own_executable() {
+    std::wstring path(32768, L'\0');
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    return path;
+}
+
+// Starts this program as a second copy and returns its exit status (-1 when
+// it could not be run).
+int run_second_copy() {
+    std::wstring command = L"\"" + own_executable() + L"\" --second-copy";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return -1;
+    }
+    DWORD status = static_cast<DWORD>(-1);
+    if (::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
+void check_single_instance(Checker& checker) {
+    std::shared_ptr<void> first = acquire_single_instance();
+    checker.check(first != nullptr, "single instance: the first copy gets the lock");
+
+    HANDLE again = ::CreateMutexW(nullptr, FALSE, SINGLE_INSTANCE_MUTEX_NAME);
+    const DWORD error = ::GetLastError();
+    checker.check(again != nullptr && error == ERROR_ALREADY_EXISTS,
+                  "single instance: a second CreateMutexW of the name reports error 183",
+                  "error " + std::to_string(error));
+    if (again) ::CloseHandle(again);
+
+    checker.check(acquire_single_instance() == nullptr, "single instance: a second acquire gives nothing");
+
+    int status = run_second_copy();
+    checker.check(status == CHILD_REFUSED, "single instance: another process is refused while the lock is held",
+                  "child status " + std::to_string(status));
+
+    first.reset();
+    status = run_second_copy();
+    checker.check(status == CHILD_FIRST_COPY, "single instance: once released, another process gets the lock",
+                  "child status " + std::to_string(status));
+}
+
+void check_locale(Checker& checker, const std::string& expected) {
+    const std::string name = user_default_locale_name();
+    if (expected.empty()) {
+        checker.check(!name.empty() && name.find('\0') == std::string::npos, "locale: a name is read", "got '" + name + "'");
+    } else {
+        checker.check(name == expected, "locale: the name is " + expected, "got '" + name + "'");
+    }
+}
+
+bool is_standard_base64(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0) return false;
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const size_t body = text.find_last_not_of('=') + 1;
+    if (text.size() - body > 2) return false;
+    return text.substr(0, body).find_first_not_of(alphabet) == std::string::npos;
+}
+
+// What the system itself reads from a protected blob: the bytes and the description.
+bool system_unprotect(const std::string& blob, std::string& bytes, std::wstring& description) {
+    DATA_BLOB in{static_cast<DWORD>(blob.size()), reinterpret_cast<BYTE*>(const_cast<char*>(blob.data()))};
+    DATA_BLOB out{};
+    LPWSTR stored_description = nullptr;
+    if (!::CryptUnprotectData(&in, &stored_description, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        return false;
+    }
+    bytes.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
+    description = stored_description ? stored_description : L"";
+    ::LocalFree(out.pbData);
+    ::LocalFree(stored_description);
+    return true;
+}
+
+void check_protect_round_trip(Checker& checker) {
+    checker.check(_dpapi_protect("").empty() && _dpapi_unprotect("").empty(), "dpapi: the empty text stays empty");
+
+    struct Case {
+        const char* label;
+        std::string token;
+    };
+    const std::vector<Case> cases = {
+        {"one byte", "a"},
+        {"two bytes", "ab"},
+        {"three bytes", "abc"},
+        {"Turkish letters", "tökén-Ğİşı"},
+        {"long JWT-like token", "eyJhbGciOiJIUzI1NiJ9." + std::string(3000, 'x') + ".sig_-"},
+    };
+    const std::string prefix = DPAPI_PREFIX;
+    for (const Case& c : cases) {
+        const std::string name = std::string("dpapi: ") + c.label;
+        const std::string stored = _dpapi_protect(c.token);
+        const std::string encoded = stored.starts_with(prefix) ? stored.substr(prefix.size()) : std::string();
+        checker.check(is_standard_base64(encoded), name + " is stored as dpapi: and standard Base64", stored.substr(0, 40));
+
+        std::string bytes;
+        std::wstring description;
+        const auto blob = base64_decode(encoded);
+        const bool read = blob && system_unprotect(*blob, bytes, description);
+        checker.check(read && bytes == c.token && description == DPAPI_DESCRIPTION,
+                      name + " holds the UTF-8 bytes and the description Tessellor");
+
+        std::string back;
+        const std::string error = error_text([&] { back = _dpapi_unprotect(stored); });
+        checker.check(error == NO_ERROR_TEXT && back == c.token, name + " reads back", error);
+    }
+}
+
+void check_damaged_dpapi(Checker& checker) {
+    const std::string prefix = DPAPI_PREFIX;
+    const std::string blob = *base64_decode(_dpapi_protect("refresh-token").substr(prefix.size()));
+    std::string flipped_tail = blob;
+    flipped_tail.back() = static_cast<char>(flipped_tail.back() ^ 0x5A);
+
+    struct Case {
+        const char* label;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"last byte changed", prefix + base64_encode(flipped_tail)},
+        {"cut in half", prefix + base64_encode(blob.substr(0, blob.size() / 2))},
+        {"nothing after the prefix", prefix},
+        {"not Base64", prefix + "***not base64***"},
+        {"Base64 of no protected blob", prefix + base64_encode("just some bytes")},
+    };
+    for (const Case& c : cases) {
+        const std::string error = error_text([&] { _dpapi_unprotect(c.stored); });
+        checker.check(error == DPAPI_UNPROTECT_FAILED, std::string("dpapi: damaged value fails, ") + c.label, error);
+    }
+}
+
+void check_fallback_and_foreign_forms(Checker& checker) {
+    // Encodings made independently of this code.
+    struct Vector {
+        std::string token;
+        std::string encoded;
+    };
+    const std::vector<Vector> vectors = {
+        {"a", "YQ=="},
+        {"ab", "YWI="},
+        {"abc", "YWJj"},
+        {"tökén-Ğİ", "dMO2a8Opbi3EnsSw"},
+        {"eyJhbGciOiJIUzI1NiJ9.x_y-z", "ZXlKaGJHY2lPaUpJVXpJMU5pSjkueF95LXo="},
+    };
+    for (const Vector& v : vectors) {
+        std::string read;
+        const std::string error = error_text([&] { read = _dpapi_unprotect(FALLBACK_PREFIX + v.encoded); });
+        checker.check(error == NO_ERROR_TEXT && read == v.token, "fallback: reads fallback:" + v.encoded, error);
+        checker.check(base64_encode(v.token) == v.encoded, "base64: encodes to " + v.encoded, base64_encode(v.token));
+    }
+    checker.check(_dpapi_unprotect(FALLBACK_PREFIX).empty(), "fallback: nothing after the prefix is the empty token");
+
+    struct Bad {
+        const char* label;
+        std::string stored;
+    };
+    const std::vector<Bad> bad = {
+        {"not Base64", std::string(FALLBACK_PREFIX) + "@@@@"},
+        {"missing padding", std::string(FALLBACK_PREFIX) + "YQ"},
+        {"data after padding", std::string(FALLBACK_PREFIX) + "YQ==YQ=="},
+        {"not UTF-8", std::string(FALLBACK_PREFIX) + base64_encode("\xff\xfe token")},
+    };
+    for (const Bad& b : bad) {
+        const std::string error = error_text([&] { _dpapi_unprotect(b.stored); });
+        checker.check(error != NO_ERROR_TEXT, std::string("fallback: fails when ") + b.label);
+    }
+
+    const std::vector<std::string> foreign = {"plain-token", "tlsec1:AAAA", "DPAPI:AAAA", " dpapi:AAAA"};
+    for (const std::string& stored : foreign) {
+        std::string read = "unset";
+        const std::string error = error_text([&] { read = _dpapi_unprotect(stored); });
+        checker.check(error == NO_ERROR_TEXT && read.empty(), "foreign form reads as empty: " + stored, error + " / " + read);
+    }
+}
+
+void check_open_folder(Checker& checker) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    const std::filesystem::path folder =
+        std::filesystem::path(temp) / (L"Tessellor klasör Ğİ " + std::to_wstring(::GetCurrentProcessId()));
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    checker.check(open_folder_in_shell(folder), "open folder: a folder with Turkish letters opens");
+    checker.check(!open_folder_in_shell(folder / L"missing"), "open folder: a missing folder gives false");
+    checker.check(!open_folder_in_shell(own_executable()), "open folder: a program file is not started");
+}
+
+void check_wide_text(Checker& checker) {
+    checker.check(widen("Tessellor zaten açık.\n\nİkinci") == L"Tessellor zaten a\u00e7\u0131k.\n\n\u0130kinci",
+                  "wide text: UTF-8 becomes UTF-16");
+    checker.check(narrow(L"\u011f\u00fc\u015f\u0131\u00f6\u00e7") == "ğüşıöç", "wide text: UTF-16 becomes UTF-8");
+    checker.check(!is_utf8("\xC3\x28") && is_utf8("çığ"), "wide text: ill-formed UTF-8 is recognised");
+}
+
+}  // namespace
+}  // namespace tessellor::platform::win::checks
+
+int main(int argc, char** argv) {
+    using namespace tessellor::platform::win::checks;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--second-copy") {
+        return tessellor::platform::acquire_single_instance() ? CHILD_FIRST_COPY : CHILD_REFUSED;
+    }
+    bool locale_only = false;
+    std::string expected_locale;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--locale-only") locale_only = true;
+        if (args[i] == "--expect-locale" && i + 1 < args.size()) expected_locale = args[++i];
+    }
+
+    Checker checker;
+    check_locale(checker, expected_locale);
+    if (locale_only) return checker.finish();
+    check_single_instance(checker);
+    check_protect_round_trip(checker);
+    check_damaged_dpapi(checker);
+    check_fallback_and_foreign_forms(checker);
+    check_open_folder(checker);
+    check_wide_text(checker);
+    return checker.finish();
+}
