@@ -27,8 +27,6 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
-namespace {
-
 bool is_valid_utf8(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
     int32_t i = 0;
@@ -40,6 +38,8 @@ bool is_valid_utf8(std::string_view s) {
     }
     return true;
 }
+
+namespace {
 
 // Calls fn(begin, end, code point) for every code point of valid UTF-8.
 template <class Fn>

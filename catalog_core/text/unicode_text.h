@@ -21,6 +21,8 @@ std::string to_utf8(const icu::UnicodeString& s);
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view utf8);
 bool is_ascii(std::string_view s);
+// True when the bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view s);
 
 // White space trimmed at both ends.
 std::string trim_space(std::string_view utf8);

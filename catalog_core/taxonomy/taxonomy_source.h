@@ -1,0 +1,35 @@
+#pragma once
+// The record of one loaded taxonomy and the error raised when none loads.
+
+#include "catalog_core/taxonomy/categories_text.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessellor {
+
+// The release of Shopify's published taxonomy whose files are downloaded.
+inline constexpr const char* TAXONOMY_RELEASE = "v2026-05";
+// The file of one language, in shipped, cached and downloaded folders alike.
+inline constexpr const char* TAXONOMY_FILE_NAME = "categories.txt";
+
+// One taxonomy as loaded: the version, the categories in file order and where
+// it came from ("bundled:<code>", "cache:<code>", "official:<code>" or
+// "bundled:en-fallback").
+struct Taxonomy {
+    std::string version;
+    std::vector<TaxonomyCategory> categories;
+    std::string source;
+};
+// A loaded taxonomy is shared by every caller and never changed.
+using TaxonomyHandle = std::shared_ptr<const Taxonomy>;
+
+// The loader's failure; its text is shown to the user.
+class TaxonomyLoadError : public std::runtime_error {
+public:
+    explicit TaxonomyLoadError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace tessellor
