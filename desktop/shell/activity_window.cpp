@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <unordered_map>
+
 namespace tessellor {
 
 namespace {
@@ -22,6 +24,9 @@ namespace {
 class ActivityDialog : public QDialog {
 public:
     explicit ActivityDialog(ManagerApp& app) : QDialog(&app), app_(app) {}
+
+    // Row id -> its item, so that updates of long feeds stay fast.
+    std::unordered_map<std::string, QTreeWidgetItem*> items;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -42,13 +47,21 @@ void fill_item(QTreeWidgetItem* item, const std::string& id, const ActivityRow& 
     for (int c = 0; c < 5; ++c) item->setBackground(c, background);
 }
 
-QTreeWidgetItem* find_item(QTreeWidget* tree, const std::string& id) {
-    const QString wanted = qs(id);
-    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (item->data(0, ROW_ID_ROLE).toString() == wanted) return item;
-    }
-    return nullptr;
+ActivityDialog* open_dialog(ManagerApp& app) {
+    if (!app.activity_tree) return nullptr;
+    return dynamic_cast<ActivityDialog*>(app.activity_window.data());
+}
+
+QTreeWidgetItem* find_item(ActivityDialog* dialog, const std::string& id) {
+    auto found = dialog->items.find(id);
+    return found == dialog->items.end() ? nullptr : found->second;
+}
+
+QTreeWidgetItem* add_item(ActivityDialog* dialog, QTreeWidget* tree, const std::string& id, const ActivityRow& row) {
+    auto* item = new QTreeWidgetItem(tree);
+    fill_item(item, id, row);
+    dialog->items[id] = item;
+    return item;
 }
 
 }  // namespace
@@ -89,10 +102,7 @@ void open_activity_window(ManagerApp& app) {
     frame->addWidget(tree, 1);
     {
         std::lock_guard guard(app.activity_lock);
-        for (const auto& id : app.activity_rows.ids()) {
-            auto* item = new QTreeWidgetItem(tree);
-            fill_item(item, id, app.activity_rows.at(id));
-        }
+        for (const auto& id : app.activity_rows.ids()) add_item(win, tree, id, app.activity_rows.at(id));
     }
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -105,26 +115,30 @@ void open_activity_window(ManagerApp& app) {
 }
 
 void activity_window_append(ManagerApp& app, const std::string& id, const ActivityRow& row) {
+    ActivityDialog* dialog = open_dialog(app);
+    if (!dialog) return;
     QTreeWidget* tree = app.activity_tree.data();
-    if (!tree) return;
     // The window may have been opened (and listed the row) after the add was posted.
-    QTreeWidgetItem* item = find_item(tree, id);
-    if (!item) item = new QTreeWidgetItem(tree);
-    fill_item(item, id, row);
+    QTreeWidgetItem* item = find_item(dialog, id);
+    if (item) fill_item(item, id, row);
+    else item = add_item(dialog, tree, id, row);
     tree->scrollToItem(item);
 }
 
 void activity_window_replace(ManagerApp& app, const std::string& id, const ActivityRow& row) {
-    QTreeWidget* tree = app.activity_tree.data();
-    if (!tree) return;
-    if (QTreeWidgetItem* item = find_item(tree, id)) {
+    ActivityDialog* dialog = open_dialog(app);
+    if (!dialog) return;
+    if (QTreeWidgetItem* item = find_item(dialog, id)) {
         fill_item(item, id, row);
-        tree->scrollToItem(item);
+        app.activity_tree->scrollToItem(item);
     }
 }
 
 void activity_window_clear(ManagerApp& app) {
-    if (QTreeWidget* tree = app.activity_tree.data()) tree->clear();
+    ActivityDialog* dialog = open_dialog(app);
+    if (!dialog) return;
+    dialog->items.clear();
+    app.activity_tree->clear();
 }
 
 }  // namespace tessellor

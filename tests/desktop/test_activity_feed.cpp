@@ -130,6 +130,23 @@ TEST_F(ActivityFeedTest, OpenWindowFollowsAddsAndUpdatesAndReopensFromTheStore) 
     (void)first;
 }
 
+TEST_F(ActivityFeedTest, ARowUpdatedAfterClearShowsOnlyWhenTheWindowOpensAnew) {
+    const auto id = app.activity_add("Koleksiyon", "", "İŞLENİYOR", "0%");
+    app._show_activity_window();
+    testing::pump();
+    app.clear_activity();
+    EXPECT_EQ(app.activity_tree->topLevelItemCount(), 0);
+    app.activity_update(id, "TAMAMLANDI", std::string("geç"), std::string("100%"));
+    testing::pump();
+    EXPECT_EQ(app.activity_tree->topLevelItemCount(), 0);
+    app.activity_window->close();
+    testing::pump();
+    app._show_activity_window();
+    ASSERT_EQ(app.activity_tree->topLevelItemCount(), 1);
+    EXPECT_EQ(app.activity_tree->topLevelItem(0)->text(2).toStdString(), "");  // its task is gone
+    EXPECT_EQ(app.activity_tree->topLevelItem(0)->text(1).toStdString(), "TAMAMLANDI");
+}
+
 TEST_F(ActivityFeedTest, ProgressGoesToStatusLineAndOnlyTheGivenBusyWindow) {
     app.set_activity_progress(40, "Koleksiyonlar senkronize ediliyor…");
     pump();
