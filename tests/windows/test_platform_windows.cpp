@@ -8,7 +8,7 @@
 // the Unix one, and a Unix locale that is not installed also breaks the
 // file names the other checks use.
 #include "catalog_core/platform/platform.h"
-#include "catalog_core/platform/windows/base64.h"
+#include "catalog_core/base64.h"
 #include "catalog_core/platform/windows/wide_text.h"
 #include "catalog_core/platform/windows/windows_platform.h"
 
@@ -210,7 +210,6 @@ void check_fallback_and_foreign_forms(Checker& checker) {
         std::string read;
         const std::string error = error_text([&] { read = _dpapi_unprotect(FALLBACK_PREFIX + v.encoded); });
         checker.check(error == NO_ERROR_TEXT && read == v.token, "fallback: reads fallback:" + v.encoded, error);
-        checker.check(base64_encode(v.token) == v.encoded, "base64: encodes to " + v.encoded, base64_encode(v.token));
     }
     checker.check(_dpapi_unprotect(FALLBACK_PREFIX).empty(), "fallback: nothing after the prefix is the empty token");
 

@@ -2,7 +2,7 @@
 // user. Stored form: "dpapi:" + Base64 of the protected bytes. "fallback:"
 // values (Base64 of the plain token) are read, never written.
 #include "catalog_core/platform/platform.h"
-#include "catalog_core/platform/windows/base64.h"
+#include "catalog_core/base64.h"
 #include "catalog_core/platform/windows/wide_text.h"
 #include "catalog_core/platform/windows/windows_platform.h"
 
@@ -49,14 +49,14 @@ std::string utf8_token(std::string bytes) {
 }
 
 std::string read_fallback(std::string_view encoded) {
-    auto bytes = win::base64_decode(encoded);
+    auto bytes = base64_decode(encoded);
     if (!bytes) throw std::runtime_error("stored token is not Base64");
     return utf8_token(std::move(*bytes));
 }
 
 std::string read_dpapi(std::string_view encoded) {
     // Undecodable text is a value the interface cannot read either.
-    const auto sealed = win::base64_decode(encoded);
+    const auto sealed = base64_decode(encoded);
     DATA_BLOB in{};
     if (!sealed || !input_blob(*sealed, in)) throw std::runtime_error(win::DPAPI_UNPROTECT_FAILED);
     OutputBlob out(true);
@@ -78,7 +78,7 @@ std::string _dpapi_protect(const std::string& token) {
                             &out.blob)) {
         throw std::runtime_error(win::DPAPI_PROTECT_FAILED);
     }
-    return win::DPAPI_PREFIX + win::base64_encode(out.bytes());
+    return win::DPAPI_PREFIX + base64_encode(out.bytes());
 }
 
 std::string _dpapi_unprotect(const std::string& stored) {
