@@ -2,6 +2,7 @@
 
 #include "catalog_core/constants.h"
 #include "catalog_core/json_access.h"
+#include "catalog_core/taxonomy/shopify_taxonomy.h"
 #include "catalog_core/ui_text.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/page_builders.h"
@@ -163,7 +164,9 @@ void ManagerApp::_schedule_startup_timers() {
         if (hooks.refresh_sync_status_labels) hooks.refresh_sync_status_labels();
     }));
     QTimer::singleShot(650, this, [this] {
+        // The category search registers its own warm-up; until then the taxonomy itself is loaded.
         if (auto warm = hooks.prewarm_category_search) run_worker(warm);
+        else run_worker([] { prewarm_shopify_taxonomy(); });
     });
     QTimer::singleShot(1300, this, guard_command(*this, "Hata", [this] {
         if (hooks.silent_update_check) hooks.silent_update_check();
