@@ -3,6 +3,7 @@
 #include "tests/support/fake_backend_impl.h"
 
 #include "catalog_core/json_access.h"
+#include "catalog_core/text/normalizers.h"
 
 #include <ctime>
 
@@ -109,13 +110,7 @@ json::value collection_create(WriteContext& ctx) {
     json::object record;
     record["id"] = "gid://shopify/Collection/" + std::to_string(++ctx.catalog.next_id);
     merge_fields(record, input, {"id"});
-    if (json::get_string(record, "handle").empty()) {
-        std::string handle;
-        for (char c : json::get_string(record, "title")) {
-            handle.push_back(std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-');
-        }
-        record["handle"] = handle;
-    }
+    if (json::get_string(record, "handle").empty()) record["handle"] = slugify_handle(std::string_view(json::get_string(record, "title")));
     ctx.catalog.collections.push_back(record);
     json::object payload;
     payload["collection"] = json::object{{"id", record["id"]}, {"title", record["title"]}, {"handle", record["handle"]}};
