@@ -28,6 +28,7 @@ struct Sink {
 // upload, so a small request followed by a silent server would pass it.)
 struct StallWatch {
     using Clock = std::chrono::steady_clock;
+    CURL* curl = nullptr;
     std::chrono::milliseconds limit{0};
     curl_off_t down = -1;
     curl_off_t up = -1;
@@ -38,7 +39,10 @@ struct StallWatch {
 int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* watch = static_cast<StallWatch*>(user);
     const auto now = StallWatch::Clock::now();
-    if (dlnow != watch->down || ulnow != watch->up) {
+    curl_off_t connected = 0;  // time the TLS handshake ended; 0 while connecting
+    curl_easy_getinfo(watch->curl, CURLINFO_APPCONNECT_TIME_T, &connected);
+    if (connected == 0 || dlnow != watch->down || ulnow != watch->up) {
+        // Reaching the server is the connect time-out's business.
         watch->down = dlnow;
         watch->up = ulnow;
         watch->last_move = now;
@@ -148,6 +152,7 @@ Response perform(const Request& request) {
 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
     StallWatch watch;
+    watch.curl = curl;
     watch.limit = std::max(request.stall_timeout, std::chrono::milliseconds(1));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);

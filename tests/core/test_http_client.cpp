@@ -157,7 +157,11 @@ TEST_F(HttpClientTest, ManyThreadsShareTheClient) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 4; ++i) {
-                if (http::perform(request("GET", "/big")).body.size() == 20000u) ++ok;
+                try {
+                    if (http::perform(request("GET", "/big")).body.size() == 20000u) ++ok;
+                } catch (const http::TransportError&) {
+                    // counted as missing below
+                }
             }
         });
     }

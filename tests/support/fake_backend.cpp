@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <sys/socket.h>
+
 namespace tessellor::testing {
 namespace {
 
@@ -201,6 +203,15 @@ void FakeBackend::start() {
     impl_->server->Patch(".*", handler);
     impl_->server->Delete(".*", handler);
     impl_->server->set_keep_alive_max_count(1);
+    // httplib listens with a backlog of 5; parallel clients would then lose
+    // connection attempts and wait a second for the retry. The socket is
+    // kept here so that the backlog can be raised once it listens.
+    auto listen_socket = std::make_shared<int>(-1);
+    impl_->server->set_socket_options([listen_socket](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        *listen_socket = sock;
+    });
     if (impl_->options.port > 0) {
         if (!impl_->server->bind_to_port("127.0.0.1", impl_->options.port)) {
             throw std::runtime_error("fake backend: port " + std::to_string(impl_->options.port) + " is taken");
@@ -210,6 +221,7 @@ void FakeBackend::start() {
         port_ = impl_->server->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("fake backend: no free port");
     }
+    if (*listen_socket >= 0) ::listen(*listen_socket, 256);
     impl_->thread = std::thread([this] { impl_->server->listen_after_bind(); });
     while (!impl_->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
