@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 namespace tessellor {
@@ -149,6 +152,23 @@ TEST_F(HttpClientTest, NothingListeningIsAConnectFailure) {
     fake.stop();
     r.url = "https://127.0.0.1:" + std::to_string(port) + "/big";
     EXPECT_EQ(failure_of(r), http::TransportError::Kind::connect);
+}
+
+TEST_F(HttpClientTest, AServerThatNeverSpeaksTlsHitsTheConnectTimeout) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(sock, 4), 0);  // the kernel accepts; nobody answers the handshake
+    socklen_t len = sizeof addr;
+    ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
+    auto r = request("GET", "/big");
+    r.url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    r.connect_timeout = std::chrono::milliseconds(500);
+    r.stall_timeout = std::chrono::milliseconds(60000);
+    EXPECT_EQ(failure_of(r), http::TransportError::Kind::timeout);
+    ::close(sock);
 }
 
 TEST_F(HttpClientTest, ManyThreadsShareTheClient) {
