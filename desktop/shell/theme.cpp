@@ -49,9 +49,9 @@ QPushButton[tlStyle="Primary.TButton"]:disabled { background: #B9C2E4; color: #F
 QPushButton[tlStyle="Danger.TButton"] { background: #FFF4F2; color: @DANGER; padding: 8px 12px; }
 QPushButton[tlStyle="Danger.TButton"]:hover { background: #FFE3DE; }
 
-QGroupBox[tlStyle="Card.TLabelframe"] { background: @CARD; border: 1px solid @BORDER; margin-top: 14px; padding-top: 10px; }
+QGroupBox[tlStyle="Card.TLabelframe"] { background: @CARD; border: 1px solid @BORDER; margin-top: 14px; padding-top: 10px; @F10B }
 QGroupBox[tlStyle="Card.TLabelframe"]::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;
-    padding: 0 4px; background: @CARD; color: @TEXT; @F10B }
+    padding: 0 4px; background: @CARD; color: @TEXT; }
 
 QTreeView, QTreeWidget, QListView { background: @CARD; color: @TEXT; border: 0; @F9 }
 QTreeView::item { height: 35px; }

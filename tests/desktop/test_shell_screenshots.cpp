@@ -4,11 +4,18 @@
 #include "catalog_core/i18n.h"
 #include "catalog_core/store_profile.h"
 #include "desktop/shell/busy_operation.h"
+#include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -93,6 +100,56 @@ TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
     save(app._busy_progress_win.data(), "window_busy_cancellable");
     save_over(app, app._busy_progress_win.data(), "main_with_busy_window");
     _busy_progress_close_for_app(app, busy);
+}
+
+// The named styles side by side on one page: banner with chips, card
+// sections, buttons, a card frame, a list, a text field and a combo box.
+TEST(ShellScreenshots, StyleGallery) {
+    tessellor::testing::TempDataDir data;
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    save_store_profile(json::object{{"language", "tr"}});
+    ManagerApp app;
+    app.show();
+    QWidget* page = app._add_page("Galeri");
+    TextVar total{"1.250"}, attention{"37"}, good{"1.213"};
+    app._build_page_banner(page, "SEO Merkezi", "Ürün, koleksiyon ve görsellerin SEO puanları.",
+                           {{"Toplam", &total, TL_BRAND_BLUE}, {"Dikkat", &attention, TL_WARNING},
+                            {"İyi", &good, "#2E9E5B"}},
+                           [] {});
+    const auto frames = app._build_card_sections(
+        page, {{"product", "Ürünler", "37 kayıt dikkat istiyor"}, {"collection", "Koleksiyonlar", "4 kayıt"},
+               {"image", "Görseller", "12 kayıt"}},
+        "seo");
+    auto* body = frames.at("product");
+    auto* column = new QVBoxLayout(body);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(make_button(body, "Shopify'a Uygula", {}, "Primary.TButton"));
+    actions->addWidget(make_button(body, "Temizle", {}, "Danger.TButton"));
+    actions->addWidget(make_button(body, "Detaylı Filtreler"));
+    auto* disabled = make_button(body, "Shopify'a Uygula", {}, "Primary.TButton");
+    disabled->setEnabled(false);
+    actions->addWidget(disabled);
+    actions->addWidget(new QLineEdit("arama"));
+    QComboBox* combo = make_combobox(body, {"Tümü", "Aktif", "Taslak"});
+    combo->setCurrentIndex(0);
+    actions->addWidget(combo);
+    actions->addStretch(1);
+    column->addLayout(actions);
+    auto* card = make_label_frame(body, "Kart başlığı", "Card.TLabelframe");
+    auto* card_column = new QVBoxLayout(card);
+    auto* tree = new QTreeWidget(card);
+    tree->setColumnCount(3);
+    set_heading(tree, 0, "Durum");
+    set_heading(tree, 1, "İşlem");
+    set_heading(tree, 2, "İlerleme");
+    for (int i = 0; i < 5; ++i) new QTreeWidgetItem(tree, QStringList{"☐", QString("Ürün %1").arg(i), "85/100"});
+    tree->topLevelItem(1)->setSelected(true);
+    card_column->addWidget(tree);
+    column->addWidget(card, 1);
+    app._select_nav(4);
+    app.tabs->setCurrentWidget(page);
+    testing::pump();
+    save(&app, "style_gallery");
 }
 
 }  // namespace
