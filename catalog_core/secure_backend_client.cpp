@@ -175,12 +175,13 @@ std::string SecureBackendShopifyClient::_get_token() {
 }
 
 void SecureBackendShopifyClient::learn_scopes(const boost::json::object& reply) {
+    const boost::json::array& listed = json::get_array(json::get_object(reply, "tessellor"), "scopes");
+    if (listed.empty()) return;  // a reply that names no scopes changes nothing
     std::set<std::string> granted;
-    for (const auto& entry : json::get_array(json::get_object(reply, "tessellor"), "scopes")) {
+    for (const auto& entry : listed) {
         std::string scope = trim_text(json::text_of(entry));
         if (!scope.empty()) granted.insert(std::move(scope));
     }
-    if (granted.empty()) return;
     std::set<std::string> effective = granted;
     if (granted.count("write_products")) effective.insert("read_products");
     if (granted.count("write_files")) effective.insert("read_files");
