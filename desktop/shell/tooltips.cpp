@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,7 +61,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::Enter:
-                if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+                // Push and tool buttons: check boxes and radio buttons get no hint.
+                if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                    button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
                     hide();
                     button_ = button;
                     timer_.start();
