@@ -1,0 +1,37 @@
+#pragma once
+// The records the catalog synchronisation keeps and hands to the pages: each
+// is the node exactly as its read document returned it (Shopify's field
+// names and nesting), stored as JSON. A completed nested list is an object
+// whose `nodes` holds every element, without `pageInfo`.
+
+#include "catalog_core/json_io.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessellor {
+
+// One product; kept in the kinds products, seo_products and cleaner_products,
+// each with the fields its own read document selects.
+using ProductRecord = json::object;
+// One collection with its rule set (null for a manual collection).
+using CollectionRecord = json::object;
+// One store image: the image node's fields plus `product_ids`,
+// `product_titles` (parallel) and `filename`.
+using MediaIndexItem = json::object;
+
+// The non-empty entries of the record's `media` nodes that carry an `id`.
+std::vector<json::object> product_media_images(const ProductRecord& product);
+// `mediaCount.count` when it converts to a whole number, else the image count.
+std::int64_t product_media_count(const ProductRecord& product);
+// The count of `connection_key.count` (`variantsCount`, `mediaCount`); 0 when absent.
+std::int64_t record_count_of(const json::object& record, std::string_view connection_key);
+// The elements of a nested list: `key.nodes` (also accepts a plain list).
+const json::array& nested_nodes(const json::object& record, std::string_view key);
+// The file name in the URL of the node's `image`, percent-decoded.
+std::string media_filename(const json::object& image_node);
+// One item per distinct image, in order of first meeting.
+std::vector<MediaIndexItem> build_media_index(const std::vector<ProductRecord>& products);
+
+}  // namespace tessellor
