@@ -1,0 +1,66 @@
+#pragma once
+// The synchronisation of the five catalog kinds into the tenant's cache. The
+// first run of a kind reads every record; later runs read the id/stamp index,
+// fetch only new and changed records and drop the deleted ones. Media is read
+// in full every time. Nothing is written until every read of the kind is
+// done, so a cancelled or failed run leaves the kind as it was.
+
+#include "catalog_core/catalog/catalog_records.h"
+#include "catalog_core/catalog/local_catalog_store.h"
+#include "catalog_core/catalog/paged_reads.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessellor {
+
+// (done, total, Turkish message); called on the worker thread.
+using SyncProgress = std::function<void(std::int64_t done, std::int64_t total, const std::string& message)>;
+
+struct SyncStats {
+    std::string mode;  // "full" or "incremental"
+    std::int64_t new_count = 0;
+    std::int64_t changed = 0;
+    std::int64_t deleted = 0;
+    std::int64_t total = 0;
+    // {"mode", "new", "changed", "deleted", "total"}
+    json::object to_json() const;
+};
+
+struct SyncResult {
+    CatalogRecords records;
+    SyncStats stats;
+};
+
+struct MediaSyncSummary {
+    std::string mode = "full";
+    std::int64_t total = 0;     // images
+    std::int64_t products = 0;  // products read
+    json::object to_json() const;
+};
+
+struct MediaSyncResult {
+    std::vector<MediaIndexItem> items;
+    MediaSyncSummary summary;
+};
+
+SyncResult _sync_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                   const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                    const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+SyncResult _sync_cleaner_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                        const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+MediaSyncResult _sync_media_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                  const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+
+// Completes, in place, the variant lists of cleaner records that have more
+// variants than their first page; returns the same list.
+CatalogRecords& _hydrate_cleaner_large_variants(const ShopifyRead& read, CatalogRecords& records,
+                                                const SyncProgress& progress = {},
+                                                const SyncCheckpoint& checkpoint = {});
+
+}  // namespace tessellor
