@@ -5,6 +5,7 @@
 #include "catalog_core/backend_text.h"
 #include "catalog_core/json_access.h"
 #include "catalog_core/json_io.h"
+#include "catalog_core/sha256.h"
 #include "catalog_core/shopify_error.h"
 #include "catalog_core/ui_text.h"
 
@@ -30,19 +31,6 @@ double number_of(const boost::json::object& o, std::string_view key) {
     if (v->is_int64()) return static_cast<double>(v->get_int64());
     if (v->is_uint64()) return static_cast<double>(v->get_uint64());
     return 0;
-}
-
-std::string sha256_hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-    std::string hex;
-    char buf[3];
-    for (unsigned int i = 0; i < len; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
-        hex += buf;
-    }
-    return hex;
 }
 
 // The text of one GraphQL error entry.

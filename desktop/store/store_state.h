@@ -4,10 +4,12 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "catalog_core/auth_generation.h"
 #include "desktop/store/catalog_state.h"
+#include "desktop/store/tenant_state.h"
 
 namespace tessellor {
 
-struct StoreState : CatalogState {};
+struct StoreState : CatalogState, AccountTenantState, TenantState {};
 
 }  // namespace tessellor
