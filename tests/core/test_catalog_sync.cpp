@@ -1,0 +1,419 @@
+#include "catalog_core/catalog/catalog_sync.h"
+#include "catalog_core/catalog/read_channel.h"
+#include "catalog_core/catalog/read_documents.h"
+#include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
+#include "catalog_core/json_access.h"
+#include "catalog_core/operation_cancelled.h"
+#include "catalog_core/shopify_error.h"
+#include "tests/support/catalog_generator.h"
+#include "tests/support/fake_catalog_reads.h"
+#include "tests/support/fake_backend_fixture.h"
+#include "tests/support/temp_data_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace tessellor {
+namespace {
+
+using testing::FakeCatalog;
+using testing::GraphQLError;
+using testing::ReadContext;
+
+using SyncFn = SyncResult (*)(const ShopifyRead&, const LocalCatalogStore&, const SyncProgress&,
+                              const SyncCheckpoint&);
+
+class CatalogSyncTest : public ::testing::Test {
+protected:
+    CatalogSyncTest() {
+        i18n::configure(app_paths().LOCALES_DIR, "tr");
+        auto guard = backend.fake.lock();
+        testing::fill_generated_catalog(catalog(), {.products = 12, .variants = 2, .images = 2, .collections = 5});
+    }
+
+    FakeCatalog& catalog() { return backend.fake.catalog(testing::FAKE_SHOP); }
+    json::object* product(int index) { return catalog().find_product(testing::product_gid(8800000000LL + index)); }
+
+    // Operation names of the reads sent since the last clear, with their counts.
+    std::map<std::string, int> reads_sent() const {
+        std::map<std::string, int> out;
+        for (const auto& r : backend.fake.requests_to("/functions/v1/shopify-graphql-read")) {
+            ++out[testing::graphql_operation_name(json::get_string(r.json_body(), "query"))];
+        }
+        return out;
+    }
+
+    std::vector<std::string> fake_ids(const json::array& records) {
+        std::vector<std::string> ids;
+        for (const auto& r : records) ids.push_back(json::get_string(r.get_object(), "id"));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<std::string> ids_of(const CatalogRecords& records) {
+        std::vector<std::string> ids;
+        for (const auto& r : records) ids.push_back(json::get_string(r, "id"));
+        return ids;
+    }
+
+    testing::TempDataDir data;
+    testing::FakeBackendFixture backend;
+    SecureBackendShopifyClient client{testing::FAKE_SHOP, backend.client(std::chrono::milliseconds(5000)),
+                                      backend.sign_in()};
+    ShopifyRead read = read_channel(client);
+    LocalCatalogStore store{app_paths().LOCAL_CATALOG_DB_PATH, std::string(64, 'c')};
+};
+
+struct KindCase {
+    const char* kind;
+    SyncFn sync;
+    const char* full_operation;
+    const char* index_operation;
+    const char* detail_operation;
+    bool is_collection;
+};
+
+const KindCase KIND_CASES[] = {
+    {"products", _sync_products_local, "ManagerProductsCore", "ManagerProductSyncIndex", "ManagerProductCoreDetail",
+     false},
+    {"seo_products", _sync_seo_products_local, "ManagerSeoProducts", "ManagerProductSyncIndex",
+     "ManagerSeoProductDetail", false},
+    {"cleaner_products", _sync_cleaner_products_local, "ManagerCleanerProducts", "ManagerProductSyncIndex",
+     "ManagerCleanerProductDetail", false},
+    {"collections", _sync_collections_local, "ManagerCollections", "ManagerCollectionSyncIndex",
+     "ManagerCollectionDetail", true},
+};
+
+TEST_F(CatalogSyncTest, FullThenIncrementalLeavesExactlyTheStoresRecordsInEachKind) {
+    int round = 0;
+    for (const auto& c : KIND_CASES) {
+        SCOPED_TRACE(c.kind);
+        ++round;
+        backend.fake.clear_log();
+        auto records_of = [&]() -> json::array& { return c.is_collection ? catalog().collections : catalog().products; };
+        const SyncResult full = c.sync(read, store, {}, {});
+        EXPECT_EQ(full.stats.mode, "full");
+        EXPECT_EQ(full.stats.new_count, static_cast<std::int64_t>(records_of().size()));
+        EXPECT_EQ(reads_sent().count(c.full_operation), 1u);
+        EXPECT_EQ(ids_of(store.load(c.kind)), fake_ids(records_of()));
+        EXPECT_EQ(json::get_object(store.sync_state(c.kind), "extra"),
+                  (json::object{{"mode", "full"}, {"new", full.stats.total}, {"changed", 0}, {"deleted", 0}}));
+
+        // One record added, one changed, one deleted.
+        std::string changed_id, added_id, deleted_id;
+        {
+            auto guard = backend.fake.lock();
+            json::array& list = records_of();
+            json::object added = c.is_collection ? testing::generated_collection(90 + round, 1)
+                                                 : testing::generated_product(90 + round, 2, 2);
+            added_id = json::get_string(added, "id");
+            list.push_back(std::move(added));
+            json::object& changed = list[1].get_object();
+            changed["title"] = "Yeni başlık";
+            changed["updatedAt"] = testing::later_stamp(round);
+            changed_id = json::get_string(changed, "id");
+            deleted_id = json::get_string(list[2].get_object(), "id");
+            list.erase(list.begin() + 2);
+        }
+        backend.fake.clear_log();
+        const SyncResult inc = c.sync(read, store, {}, {});
+        EXPECT_EQ(inc.stats.mode, "incremental");
+        EXPECT_EQ(inc.stats.new_count, 1);
+        EXPECT_EQ(inc.stats.changed, 1);
+        EXPECT_EQ(inc.stats.deleted, 1);
+        EXPECT_EQ(inc.stats.total, static_cast<std::int64_t>(records_of().size()));
+        const auto sent = reads_sent();
+        EXPECT_EQ(sent.at(c.index_operation), 1);
+        EXPECT_EQ(sent.at(c.detail_operation), 2);
+        EXPECT_EQ(sent.count(c.full_operation), 0u);
+        const CatalogRecords cached = store.load(c.kind);
+        EXPECT_EQ(ids_of(cached), fake_ids(records_of()));
+        EXPECT_EQ(ids_of(inc.records), ids_of(cached));
+        for (const auto& r : cached) {
+            if (json::get_string(r, "id") == changed_id) {
+                EXPECT_EQ(json::get_string(r, "title"), "Yeni başlık");
+            }
+        }
+        EXPECT_EQ(json::get_object(store.sync_state(c.kind), "extra"), inc.stats.to_json());
+        EXPECT_EQ(json::get_int(store.sync_state(c.kind), "item_count"), inc.stats.total);
+    }
+}
+
+TEST_F(CatalogSyncTest, FullReadsComeInShopifysIdOrderIncrementalOnesInTextOrder) {
+    {
+        auto guard = backend.fake.lock();
+        catalog().products = json::array{json::object{{"id", testing::product_gid(10)}, {"updatedAt", "a"}},
+                                         json::object{{"id", testing::product_gid(9)}, {"updatedAt", "a"}}};
+    }
+    const auto full = _sync_products_local(read, store);
+    EXPECT_EQ(ids_of(full.records), (std::vector<std::string>{testing::product_gid(9), testing::product_gid(10)}));
+    {
+        auto guard = backend.fake.lock();
+        catalog().find_product(testing::product_gid(9))->operator[]("updatedAt") = "0-older";  // back in time
+    }
+    const auto inc = _sync_products_local(read, store);
+    EXPECT_EQ(inc.stats.changed, 1);
+    EXPECT_EQ(ids_of(inc.records), (std::vector<std::string>{testing::product_gid(10), testing::product_gid(9)}));
+    EXPECT_EQ(store.versions("products").at(testing::product_gid(9)), "0-older");
+}
+
+TEST_F(CatalogSyncTest, AnUnchangedCatalogCostsOnlyTheIndexAndAnEmptyIndexEmptiesTheKind) {
+    _sync_collections_local(read, store);
+    const std::string first_stamp = json::get_string(store.sync_state("collections"), "last_synced_at");
+    backend.fake.clear_log();
+    const auto again = _sync_collections_local(read, store);
+    EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerCollectionSyncIndex", 1}}));
+    EXPECT_EQ(again.stats.to_json(), (json::object{{"mode", "incremental"}, {"new", 0}, {"changed", 0},
+                                                   {"deleted", 0}, {"total", 5}}));
+    EXPECT_GE(json::get_string(store.sync_state("collections"), "last_synced_at"), first_stamp);
+    {
+        auto guard = backend.fake.lock();
+        catalog().collections.clear();
+    }
+    const auto emptied = _sync_collections_local(read, store);
+    EXPECT_EQ(emptied.stats.deleted, 5);
+    EXPECT_EQ(emptied.stats.total, 0);
+    EXPECT_TRUE(store.load("collections").empty());
+    EXPECT_EQ(json::get_int(store.sync_state("collections"), "item_count"), 0);
+    // Nothing cached now: the next run is a full read again.
+    EXPECT_EQ(_sync_collections_local(read, store).stats.mode, "full");
+}
+
+TEST_F(CatalogSyncTest, PagesFollowTheCursorsAtTheDocumentsPageSizes) {
+    {
+        auto guard = backend.fake.lock();
+        testing::fill_generated_catalog(catalog(), {.products = 260, .variants = 1, .images = 1, .collections = 0});
+    }
+    std::vector<std::int64_t> firsts;
+    ShopifyRead counting = [&](const std::string& doc, const json::object& vars) {
+        firsts.push_back(json::get_int(vars, "first"));
+        return read(doc, vars);
+    };
+    EXPECT_EQ(_sync_products_local(counting, store).records.size(), 260u);
+    EXPECT_EQ(firsts, (std::vector<std::int64_t>{100, 100, 100}));
+    firsts.clear();
+    EXPECT_EQ(_sync_products_local(counting, store).records.size(), 260u);
+    EXPECT_EQ(firsts, (std::vector<std::int64_t>{250, 250}));
+}
+
+TEST_F(CatalogSyncTest, CleanerRecordsGetEveryVariantAndIncompleteOnesAreFetchedAgain) {
+    {
+        auto guard = backend.fake.lock();
+        *product(0) = testing::generated_product(0, 101, 0);
+        *product(1) = testing::generated_product(1, 100, 0);
+    }
+    std::vector<std::string> messages;
+    const auto full = _sync_cleaner_products_local(
+        read, store, [&](std::int64_t, std::int64_t, const std::string& m) { messages.push_back(m); });
+    auto variants_of = [&](const std::string& id) {
+        for (const auto& r : store.load("cleaner_products")) {
+            if (json::get_string(r, "id") == id) return nested_nodes(r, "variants").size();
+        }
+        return size_t{0};
+    };
+    EXPECT_EQ(variants_of(testing::product_gid(8800000000LL)), 101u);
+    EXPECT_EQ(variants_of(testing::product_gid(8800000001LL)), 100u);
+    EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerCleanerProducts", 1},
+                                                        {"ManagerCleanerProductVariants", 1}}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Çok varyantlı ürünler: 1/1",
+                                                  "12 ürün temizleme analizi için kaydedildi"}));
+
+    // A cached record without handle is fetched again without counting as changed.
+    CatalogRecords cached = store.load("cleaner_products");
+    cached[3].erase("handle");
+    store.upsert_many("cleaner_products", {cached[3]});
+    backend.fake.clear_log();
+    const auto inc = _sync_cleaner_products_local(read, store);
+    EXPECT_EQ(inc.stats.changed, 0);
+    EXPECT_EQ(reads_sent().at("ManagerCleanerProductDetail"), 1);
+    EXPECT_FALSE(json::get_string(store.load("cleaner_products")[3], "handle").empty());
+}
+
+TEST_F(CatalogSyncTest, MediaIsReadInFullWithVideosAndSharedImages) {
+    {
+        auto guard = backend.fake.lock();
+        // Product 0 has a video first: its image beyond the video counts, so it is completed.
+        auto& media = (*product(0))["media"].get_array();
+        media.insert(media.begin(), json::object{{"id", "gid://shopify/Video/1"}, {"mediaContentType", "VIDEO"}});
+        // Product 1 also lists product 2's first image.
+        (*product(1))["media"].get_array().push_back((*product(2))["media"].get_array()[0]);
+        // A changed ALT text reaches the media list through the image record.
+        catalog().find_image(json::get_string((*product(3))["media"].get_array()[0].get_object(), "id"))
+            ->operator[]("alt") = "Yeni ALT";
+    }
+    std::vector<std::string> messages;
+    auto progress = [&](std::int64_t, std::int64_t, const std::string& m) { messages.push_back(m); };
+    for (int round = 0; round < 2; ++round) {
+        backend.fake.clear_log();
+        messages.clear();
+        const auto result = _sync_media_local(read, store, progress);
+        EXPECT_EQ(result.summary.to_json(), (json::object{{"mode", "full"}, {"total", 24}, {"products", 12}}));
+        EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerMediaProducts", 1}, {"ManagerProductMedia", 1}}));
+        EXPECT_EQ(messages, (std::vector<std::string>{"Çok görselli ürünler: 1/1"}));
+    }
+    const auto items = store.load("media");
+    ASSERT_EQ(items.size(), 24u);
+    for (const auto& item : items) {
+        const auto owners = json::get_array(item, "product_ids").size();
+        const bool shared = json::get_string(item, "id") ==
+                            json::get_string((*product(2))["media"].get_array()[0].get_object(), "id");
+        EXPECT_EQ(owners, shared ? 2u : 1u);
+        if (json::get_string(item, "id") ==
+            json::get_string((*product(3))["media"].get_array()[0].get_object(), "id")) {
+            EXPECT_EQ(json::get_string(item, "alt"), "Yeni ALT");
+        }
+    }
+    EXPECT_EQ(json::get_object(store.sync_state("media"), "extra"), (json::object{{"mode", "full"}, {"total", 24}}));
+}
+
+TEST_F(CatalogSyncTest, SeoRecordsWithMoreMediaThanImagesAreCompleted) {
+    {
+        auto guard = backend.fake.lock();
+        auto& media = (*product(4))["media"].get_array();
+        media.insert(media.begin(), json::object{{"id", "gid://shopify/Video/9"}, {"mediaContentType", "VIDEO"}});
+    }
+    std::vector<std::string> messages;
+    _sync_seo_products_local(read, store, [&](std::int64_t, std::int64_t, const std::string& m) { messages.push_back(m); });
+    EXPECT_EQ(messages, (std::vector<std::string>{"SEO görselleri: 1/1"}));
+    for (const auto& r : store.load("seo_products")) {
+        EXPECT_EQ(product_media_images(r).size(), 2u);
+        EXPECT_EQ(nested_nodes(r, "variants").size(), 2u);
+    }
+}
+
+TEST_F(CatalogSyncTest, ACancelDuringDetailReadsWritesNothing) {
+    _sync_products_local(read, store);
+    const json::object state_before = store.sync_state("products");
+    const CatalogVersions versions_before = store.versions("products");
+    {
+        auto guard = backend.fake.lock();
+        for (int i : {1, 5, 7}) (*product(i))["updatedAt"] = testing::later_stamp(i);
+    }
+    int checkpoints = 0;
+    auto cancel_on_second_detail = [&] {
+        if (++checkpoints == 3) throw OperationCancelled();  // index page, first detail, then cancel
+    };
+    EXPECT_THROW(_sync_products_local(read, store, {}, cancel_on_second_detail), OperationCancelled);
+    EXPECT_EQ(store.versions("products"), versions_before);
+    EXPECT_EQ(store.sync_state("products"), state_before);
+    const auto next = _sync_products_local(read, store);
+    EXPECT_EQ(next.stats.changed, 3);
+}
+
+TEST_F(CatalogSyncTest, ProgressReportsDetailReadsAndTheFinalCount) {
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::string>> calls;
+    auto progress = [&](std::int64_t d, std::int64_t t, const std::string& m) { calls.emplace_back(d, t, m); };
+    _sync_products_local(read, store, progress);
+    EXPECT_EQ(calls, (decltype(calls){{12, 12, "12 ürün yerel veritabanına kaydedildi"}}));
+    {
+        auto guard = backend.fake.lock();
+        (*product(0))["updatedAt"] = testing::later_stamp(0);
+        (*product(1))["updatedAt"] = testing::later_stamp(1);
+    }
+    calls.clear();
+    _sync_products_local(read, store, progress);
+    EXPECT_EQ(calls, (decltype(calls){{1, 2, "Değişen ürünler: 1/2"}, {2, 2, "Değişen ürünler: 2/2"}}));
+}
+
+TEST_F(CatalogSyncTest, BadPagingAndRepliesEndTheReadWithAnErrorAndNothingWritten) {
+    _sync_products_local(read, store);
+    const auto versions_before = store.versions("products");
+    struct Case {
+        const char* name;
+        std::function<json::value(ReadContext&)> index;
+        const char* expected_operation;
+    } cases[] = {
+        {"repeated cursor",
+         [](ReadContext&) {
+             return json::value(json::object{
+                 {"products", json::object{{"nodes", json::array{}},
+                                           {"pageInfo", json::object{{"hasNextPage", true}, {"endCursor", "same"}}}}}});
+         },
+         "ManagerProductSyncIndex"},
+        {"next page without cursor",
+         [](ReadContext&) {
+             return json::value(json::object{
+                 {"products", json::object{{"nodes", json::array{}}, {"pageInfo", json::object{{"hasNextPage", true}}}}}});
+         },
+         "ManagerProductSyncIndex"},
+        {"root missing", [](ReadContext&) { return json::value(json::object{}); }, "ManagerProductSyncIndex"},
+        {"nodes not a list",
+         [](ReadContext&) { return json::value(json::object{{"products", json::object{{"nodes", 5}}}}); },
+         "ManagerProductSyncIndex"},
+        {"node not an object",
+         [](ReadContext&) {
+             return json::value(json::object{{"products", json::object{{"nodes", json::array{"x"}}}}});
+         },
+         "ManagerProductSyncIndex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.fake.register_read("ManagerProductSyncIndex", c.index);
+        try {
+            _sync_products_local(read, store);
+            ADD_FAILURE() << "no error";
+        } catch (const ShopifyError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected_operation), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(store.versions("products"), versions_before);
+    }
+    // A detail reply whose record is not an object names the detail read.
+    backend.fake.register_read("ManagerProductSyncIndex", [](ReadContext&) {
+        return json::value(json::object{
+            {"products", json::object{{"nodes", json::array{json::object{{"id", "gid://shopify/Product/1"}}}}}}});
+    });
+    backend.fake.register_read("ManagerProductCoreDetail",
+                               [](ReadContext&) { return json::value(json::object{{"product", "broken"}}); });
+    try {
+        _sync_products_local(read, store);
+        ADD_FAILURE() << "no error";
+    } catch (const ShopifyError& e) {
+        EXPECT_NE(std::string(e.what()).find("ManagerProductCoreDetail"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(CatalogSyncTest, ARecordGoneBeforeItsDetailReadIsNotStored) {
+    _sync_products_local(read, store);
+    backend.fake.register_read("ManagerProductCoreDetail",
+                               [](ReadContext&) { return json::value(json::object{{"product", nullptr}}); });
+    {
+        auto guard = backend.fake.lock();
+        catalog().products.push_back(testing::generated_product(50, 1, 1));
+        (*product(0))["updatedAt"] = testing::later_stamp(0);
+        (*product(0))["title"] = "Değişti";
+    }
+    const auto inc = _sync_products_local(read, store);
+    EXPECT_EQ(inc.stats.new_count, 1);
+    EXPECT_EQ(inc.stats.changed, 1);
+    EXPECT_EQ(inc.stats.total, 12);  // the new one is not stored; the changed one keeps its old record
+    EXPECT_NE(json::get_string(inc.records[0], "title"), "Değişti");
+}
+
+TEST_F(CatalogSyncTest, ThrottledReadsWaitAndTheSyncCompletes) {
+    std::vector<double> waits;
+    client.set_sleep_function([&](double s) { waits.push_back(s); });
+    backend.fake.throttle_reads(2, testing::fake_cost(500, 100, 100));
+    const auto result = _sync_collections_local(read, store);
+    EXPECT_EQ(result.stats.total, 5);
+    EXPECT_EQ(waits.size(), 2u);
+}
+
+TEST_F(CatalogSyncTest, TheFakeFiltersListsByUpdatedAt) {
+    {
+        auto guard = backend.fake.lock();
+        (*product(3))["updatedAt"] = "2027-01-01T00:00:00Z";
+        (*product(5))["updatedAt"] = "2027-02-01T00:00:00Z";
+    }
+    backend.fake.register_read("ManagerChangedProducts", testing::answer_catalog_read);
+    const json::object data = client.query(R"gql(query ManagerChangedProducts($since: String) {
+  products(first: 50, query: $since) { nodes { id } }
+})gql", json::object{{"since", "updated_at:>'2026-12-31T00:00:00Z'"}});
+    const auto& nodes = json::get_array(json::get_object(data, "products"), "nodes");
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(json::get_string(nodes[0].get_object(), "id"), testing::product_gid(8800000003LL));
+}
+
+}  // namespace
+}  // namespace tessellor
