@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 namespace tessellor {
@@ -56,6 +60,25 @@ TEST_F(TokenProtection, AnotherUsersValueIsRefused) {
     EXPECT_THROW(_dpapi_unprotect(mine), std::exception);
     EXPECT_FALSE(std::filesystem::exists(app_paths().DATA_DIR / ".account_token_key"))
         << "reading makes no key";
+}
+
+// A session bus without a secret store: the key file serves, quickly.
+TEST_F(TokenProtection, ASessionBusWithoutASecretStoreFallsBackToTheKeyFile) {
+    FILE* bus = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    char address[512] = {0};
+    char pid[32] = {0};
+    const bool started = bus && std::fgets(address, sizeof address, bus) && std::fgets(pid, sizeof pid, bus);
+    if (bus) ::pclose(bus);
+    if (!started) GTEST_SKIP() << "no dbus-daemon on this system";
+    std::string text = address;
+    text.erase(text.find_last_not_of("\n") + 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", text.c_str(), 1);
+    const std::string stored = _dpapi_protect("at-123");
+    const std::string back = _dpapi_unprotect(stored);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::kill(std::atoi(pid), SIGTERM);
+    EXPECT_EQ(back, "at-123");
+    EXPECT_TRUE(std::filesystem::exists(app_paths().DATA_DIR / ".account_token_key"));
 }
 
 TEST(Base64, StandardPaddedForm) {
