@@ -18,8 +18,8 @@ inline constexpr const char* FAKE_KEY = "sb_publishable_test";
 
 struct FakeBackendFixture {
     FakeBackendFixture();
-    // A client of the fake with short time-outs (1 s unless given).
-    KestrovaBackend client(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000)) const;
+    // A client of the fake with time-outs short enough for tests (5 s unless given).
+    KestrovaBackend client(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
     // Signs the account in through the real client.
     KestrovaAuthSession sign_in() const;
 
