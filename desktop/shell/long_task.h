@@ -26,6 +26,6 @@ struct LongTask {
 using LongTaskWork = std::function<std::string(const BusyControlPtr& control, const std::string& row_id)>;
 
 // Window thread only.
-std::string run_long_task_for_app(ManagerApp& app, const LongTask& spec, LongTaskWork work);
+std::string run_long_task_for_app(ManagerApp& app, const LongTask& task, LongTaskWork work);
 
 }  // namespace tessellor
