@@ -79,6 +79,22 @@ TEST_F(BusyWindowTest, ButtonsNoteAndHeightFollowTheAllowedActions) {
     _busy_progress_close_for_app(app);
 }
 
+TEST_F(BusyWindowTest, PlacedOverTheMiddleOfTheMainWindow) {
+    app.show();
+    const std::tuple<int, int, bool, int, int> cases[] = {
+        // main width, height, cancel allowed, expected x and y offsets
+        {1440, 900, true, 460, 347},
+        {1440, 900, false, 460, 375},
+    };
+    for (const auto& [w, h, cancel, dx, dy] : cases) {
+        app.resize(w, h);
+        auto control = _busy_progress_start_for_app(app, "A", "m", 5.0, cancel, false);
+        const QPoint origin = app.mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(win()->geometry(), QRect(origin.x() + dx, origin.y() + dy, 520, cancel ? 205 : 150)) << w << "x" << h;
+        _busy_progress_close_for_app(app, control);
+    }
+}
+
 TEST_F(BusyWindowTest, CloseBoxCancelsOnlyWhenCancelIsAllowed) {
     auto locked = _busy_progress_start_for_app(app, "A", "m", 5.0, false, false);
     win()->close();
