@@ -5,10 +5,12 @@
 #include "catalog_core/store_profile.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/i18n_widgets.h"
+#include "desktop/shell/page_scaffolding.h"
 #include "desktop/shell/manager_app.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -89,6 +91,14 @@ TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
     app._show_activity_window();
     save(app.activity_window.data(), "window_activity");
     app.activity_window->close();
+
+    _show_page_help_for_app(app, "dashboard");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "tlHelpWindow" && w->isVisible()) {
+            save(w, "window_help_dashboard");
+            w->close();
+        }
+    }
 
     auto plain = _busy_progress_start_for_app(app, "Excel Hazırlanıyor", "Satırlar hazırlanıyor…", 5.0);
     save(app._busy_progress_win.data(), "window_busy_plain");
