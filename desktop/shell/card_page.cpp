@@ -25,7 +25,9 @@ ScrollPage make_scroll_page(QWidget* page, const char* background) {
     out.inner->setObjectName("cardPageInner");
     out.inner->setStyleSheet(QStringLiteral("QWidget#cardPageInner { background: %1; }").arg(background));
     out.area->setWidget(out.inner);
-    out.area->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+    out.area->viewport()->setObjectName("cardPageViewport");
+    out.area->viewport()->setStyleSheet(
+        QStringLiteral("QWidget#cardPageViewport { background: %1; }").arg(background));
     if (auto* layout = qobject_cast<QBoxLayout*>(page->layout())) layout->addWidget(out.area, 1);
     return out;
 }
