@@ -5,7 +5,7 @@
 // The scores themselves belong to the SEO scoring; it registers them here.
 // While none are registered the count cannot be worked out and is nothing.
 
-#include "catalog_core/catalog_view/catalog_records.h"
+#include "catalog_core/catalog_view/record_lists.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,16 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "catalog_core/json_io.h"
+
 namespace tessellor {
 
-struct PendingState {};
+struct PendingState {
+    // Staged changes by record id (collections: id, or "new:" and 16 hex
+    // digits for a create).
+    json::object collection_pending;
+    json::object product_pending;
+    json::object media_pending;
+};
 
 }  // namespace tessellor

@@ -4,8 +4,21 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "catalog_core/json_io.h"
+
+#include <optional>
+#include <string>
+
 namespace tessellor {
 
-struct CollectionsState {};
+struct CollectionsState {
+    // Rule conditions of smart collections by rule type.
+    json::object rule_schema;
+    // Collection workbook rows read but not yet staged.
+    json::array excel_plan;
+    // The collection open in the editor form; nothing when none is open.
+    std::optional<std::string> current_collection_id;
+    std::optional<json::object> original_current;
+};
 
 }  // namespace tessellor

@@ -4,8 +4,14 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "catalog_core/json_io.h"
+
 namespace tessellor {
 
-struct MediaState {};
+struct MediaState {
+    // The plans and reviewed rows of the last image workbook load.
+    json::array media_excel_plan;
+    json::array media_excel_review;
+};
 
 }  // namespace tessellor

@@ -4,8 +4,14 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "catalog_core/json_io.h"
+
 namespace tessellor {
 
-struct ProductsState {};
+struct ProductsState {
+    // The plans and reviewed rows of the last product workbook load.
+    json::array product_excel_plan;
+    json::array product_excel_review;
+};
 
 }  // namespace tessellor

@@ -3,7 +3,7 @@
 // the cached-catalog load generation, the dirty pages and the last-sync
 // labels. Part of StoreState.
 
-#include "catalog_core/catalog_view/catalog_records.h"
+#include "catalog_core/catalog_view/record_lists.h"
 #include "desktop/shell/observable.h"
 
 #include <cstdint>

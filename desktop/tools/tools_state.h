@@ -4,8 +4,13 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
+#include "catalog_core/json_io.h"
+
 namespace tessellor {
 
-struct ToolsState {};
+struct ToolsState {
+    // The cleaner's current findings.
+    json::array cleaner_findings;
+};
 
 }  // namespace tessellor

@@ -1,4 +1,4 @@
-#include "catalog_core/catalog_view/catalog_records.h"
+#include "catalog_core/catalog_view/record_lists.h"
 
 #include "catalog_core/json_access.h"
 

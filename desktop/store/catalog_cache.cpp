@@ -1,0 +1,162 @@
+#include "desktop/store/catalog_cache.h"
+
+#include "catalog_core/auth_generation.h"
+#include "catalog_core/catalog/local_catalog_store.h"
+#include "catalog_core/catalog_view/seo_attention.h"
+#include "catalog_core/json_access.h"
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/dashboard.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/shell/threading.h"
+#include "desktop/store/catalog_views.h"
+#include "desktop/store/sync_labels.h"
+#include "desktop/store/tenant_guards.h"
+
+#include <memory>
+
+namespace tessellor {
+
+namespace {
+
+// The pages whose lists redraw at once after a snapshot when visible.
+bool is_catalog_page(int page) { return page == 1 || page == 2 || page == 3 || page == 6 || page == 7; }
+
+void redraw_ignoring_failure(ManagerApp& app, const std::function<void()>& redraw) {
+    try {
+        redraw();
+    } catch (const std::exception& e) {
+        app.log(e.what());
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void install_catalog_list(RecordList& list, RecordMap* by_id, RecordList records) {
+    if (by_id) *by_id = index_records_by_id(records);
+    list = std::move(records);
+}
+
+void install_catalog_list(RecordList& list, RecordMap& by_id, RecordList records, RecordMap index) {
+    by_id = std::move(index);
+    list = std::move(records);
+}
+
+CatalogCacheSnapshot read_catalog_cache_snapshot(const LocalCatalogStore& store) {
+    CatalogCacheSnapshot snapshot;
+    snapshot.products = share_records(store.load("products"));
+    snapshot.collections = share_records(store.load("collections"));
+    snapshot.media = share_records(store.load("media"));
+    snapshot.seo_products = share_records(store.load("seo_products"));
+    snapshot.cleaner_products = share_records(store.load("cleaner_products"));
+    snapshot.product_by_id = index_records_by_id(snapshot.products);
+    snapshot.collection_by_id = index_records_by_id(snapshot.collections);
+    snapshot.media_by_id = index_records_by_id(snapshot.media);
+    snapshot.cleaner_by_id = index_records_by_id(snapshot.cleaner_products);
+    snapshot.collection_state = store.sync_state("collections");
+    if (!snapshot.products.empty() || !snapshot.collections.empty() || !snapshot.media.empty()) {
+        snapshot.dashboard_seo_count = seo_attention_count(snapshot.products, snapshot.collections, snapshot.media);
+    }
+    return snapshot;
+}
+
+std::optional<CatalogCacheSnapshot> _read_local_catalog_cache_snapshot_for_app(ManagerApp& app) {
+    auto store = _local_store_for_app(app);
+    if (!store) return std::nullopt;
+    return read_catalog_cache_snapshot(*store);
+}
+
+void _load_local_catalog_cache_for_app(ManagerApp& app) {
+    std::shared_ptr<LocalCatalogStore> store;
+    try {
+        store = _local_store_for_app(app);
+    } catch (const std::exception& e) {
+        app.log(ui_text("Yerel katalog verisi açılamadı: ") + e.what());
+        return;
+    }
+    if (!store) return;
+    const std::int64_t generation = ++app._cache_load_generation;
+    const TenantContext context = _tenant_context_for_app(app);
+    run_worker([&app, store = std::move(store), generation, context] {
+        std::shared_ptr<CatalogCacheSnapshot> snapshot;
+        try {
+            snapshot = std::make_shared<CatalogCacheSnapshot>(read_catalog_cache_snapshot(*store));
+        } catch (const std::exception& e) {
+            const std::string note = ui_text("Yerel katalog verisi açılamadı: ") + e.what();
+            post_to_window(app, [&app, note] { app.log(note); });
+            return;
+        }
+        post_to_window(app, [&app, snapshot, generation, context] {
+            if (generation != app._cache_load_generation) return;
+            if (!_tenant_context_is_current_for_app(app, context)) return;
+            _apply_local_catalog_cache_snapshot_for_app(app, std::move(*snapshot));
+        });
+    });
+}
+
+void _apply_local_catalog_cache_snapshot_for_app(ManagerApp& app, std::optional<CatalogCacheSnapshot> snapshot) {
+    if (!snapshot) return;
+    install_catalog_list(app.products, app.product_by_id, std::move(snapshot->products),
+                         std::move(snapshot->product_by_id));
+    install_catalog_list(app.collections, app.collection_by_id, std::move(snapshot->collections),
+                         std::move(snapshot->collection_by_id));
+    install_catalog_list(app.media_items, app.media_by_id, std::move(snapshot->media), std::move(snapshot->media_by_id));
+    app.seo_products = std::move(snapshot->seo_products);
+    install_catalog_list(app.cleaner_products, app.cleaner_by_id, std::move(snapshot->cleaner_products),
+                         std::move(snapshot->cleaner_by_id));
+    app._dashboard_seo_count_cache = snapshot->dashboard_seo_count;
+
+    const auto& extra = json::get_object(snapshot->collection_state, "extra");
+    const auto* schema = json::find(extra, "rule_schema");
+    if (!schema || !json::truthy(*schema)) app.rule_schema = json::object{};
+    else if (schema->is_object()) app.rule_schema = schema->get_object();
+
+    if (!app.products.empty() || !app.collections.empty() || !app.media_items.empty()) {
+        app.log("Yerel veri hazır • " + std::to_string(app.products.size()) + " ürün • " +
+                std::to_string(app.collections.size()) + " koleksiyon • " + std::to_string(app.media_items.size()) +
+                " görsel");
+    }
+    _mark_catalog_views_dirty_for_app(app);
+    redraw_ignoring_failure(app, [&app] { refresh_dashboard(app); });
+    if (is_catalog_page(app._active_nav_target)) {
+        redraw_ignoring_failure(app, [&app] { _refresh_nav_target_if_dirty_for_app(app, app._active_nav_target); });
+    }
+    _refresh_sync_status_labels(app);
+}
+
+void _clear_local_catalog_cache_for_app(ManagerApp& app) {
+    std::shared_ptr<LocalCatalogStore> store;
+    try {
+        store = _local_store_for_app(app);
+    } catch (const std::exception& e) {
+        showerror(&app, "Yerel Veri", e.what());
+        return;
+    }
+    if (!store) {
+        showinfo(&app, "Yerel Veri", "connection.sign_in_first");
+        return;
+    }
+    if (!askyesno(&app, "Yerel Veriyi Temizle",
+                  "Bu mağazanın yalnız bu bilgisayardaki Tessellor önbelleği silinsin mi?\n\nShopify'daki hiçbir veri "
+                  "değişmez.")) {
+        return;
+    }
+    try {
+        store->clear_shop();
+        for (auto* list : {&app.products, &app.collections, &app.media_items, &app.seo_products, &app.cleaner_products}) {
+            list->clear();
+        }
+        for (auto* map : {&app.product_by_id, &app.collection_by_id, &app.media_by_id, &app.cleaner_by_id}) map->clear();
+        app.cleaner_findings.clear();
+        for (const int page : {1, 2, 3, 6, 7}) _refresh_nav_target_if_dirty_for_app(app, page, true);
+        refresh_dashboard(app);
+        _refresh_sync_status_labels(app);
+        showinfo(&app, "Yerel Veri",
+                 "Yerel katalog önbelleği temizlendi. Sonraki senkronizasyon ilk senkronizasyon olarak çalışacak.");
+    } catch (const std::exception& e) {
+        showerror(&app, "Yerel Veri", e.what());
+    }
+}
+
+}  // namespace tessellor

@@ -1,0 +1,181 @@
+#include "desktop/store/full_sync.h"
+
+#include "catalog_core/catalog/catalog_sync.h"
+#include "catalog_core/catalog/read_documents.h"
+#include "catalog_core/json_access.h"
+#include "catalog_core/operation_cancelled.h"
+#include "catalog_core/secure_backend_client.h"
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/busy_operation.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/shell/threading.h"
+#include "desktop/store/catalog_cache.h"
+#include "desktop/store/catalog_views.h"
+#include "desktop/store/sync_labels.h"
+#include "desktop/store/tenant_guards.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace tessellor {
+
+namespace {
+
+constexpr const char* SYNC_TITLE = "Senkronizasyon";
+
+struct FullSyncResult {
+    RecordList products;
+    RecordList collections;
+    RecordList cleaner_products;
+    RecordList media;
+    json::object rule_schema;
+};
+
+void set_sync_button_enabled(ManagerApp& app, bool enabled) {
+    if (app.settings_sync_now_btn) app.settings_sync_now_btn->setEnabled(enabled);
+}
+
+void end_run(ManagerApp& app) {
+    app._settings_sync_running = false;
+    set_sync_button_enabled(app, true);
+}
+
+void finish(ManagerApp& app, const std::string& row, const BusyControlPtr& control, FullSyncResult result) {
+    install_catalog_list(app.products, &app.product_by_id, std::move(result.products));
+    install_catalog_list(app.collections, &app.collection_by_id, std::move(result.collections));
+    install_catalog_list(app.media_items, &app.media_by_id, std::move(result.media));
+    install_catalog_list(app.cleaner_products, &app.cleaner_by_id, std::move(result.cleaner_products));
+    app.rule_schema = std::move(result.rule_schema);
+    try {
+        _catalog_data_changed_for_app(app, {DATA_COLLECTIONS, DATA_PRODUCTS, DATA_MEDIA, DATA_CLEANER, DATA_SEO});
+        _refresh_nav_target_if_dirty_for_app(app, page_for_data_code(DATA_CLEANER), true);
+    } catch (const std::exception& e) {
+        app.log(e.what());  // the data are installed; the failed page redraws when next shown
+    }
+    _refresh_sync_status_labels(app);
+    app.activity_update(row, "TAMAMLANDI", "Tüm katalog senkronizasyonu tamamlandı", "100%");
+    app.set_activity_progress(100, "Senkronizasyon tamamlandı", control);
+    _busy_progress_close_for_app(app, control);
+    showinfo(&app, SYNC_TITLE, "Ürünler, koleksiyonlar, görseller ve Katalog Temizleyici verileri güncellendi.");
+}
+
+// Runs on the worker: every kind in order, then hands the lists over.
+FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
+                             const LocalCatalogStore& store, const std::string& row, const BusyControlPtr& control,
+                             const json::object& current_schema) {
+    const ShopifyRead read = [client](const std::string& document, const json::object& variables) {
+        return client->query(document, variables);
+    };
+    const SyncCheckpoint checkpoint = [control] { control->checkpoint(); };
+    const auto band = [&app, row, control](int start, int span, const char* label) -> SyncProgress {
+        const std::string shown_label = ui_text(label);
+        return [&app, row, control, start, span, shown_label](std::int64_t done, std::int64_t total,
+                                                              const std::string& message) {
+            const int percent = sync_band_percent(start, span, done, total);
+            const std::string detail = shown_label + " • " + ui_text(message);
+            app.activity_update(row, std::nullopt, detail, std::to_string(percent) + "%");
+            app.set_activity_progress(percent, detail, control);
+        };
+    };
+
+    FullSyncResult result;
+    result.products = share_records(_sync_products_local(read, store, band(5, 25, "Ürünler"), checkpoint).records);
+    result.collections =
+        share_records(_sync_collections_local(read, store, band(32, 25, "Koleksiyonlar"), checkpoint).records);
+    control->checkpoint();
+    result.rule_schema = current_schema;
+    try {
+        result.rule_schema = rule_schema_from_conditions(client->query(RULE_CONDITIONS_QUERY));
+    } catch (...) {
+        // The schema in use stays; the run goes on.
+    }
+    result.cleaner_products = share_records(
+        _sync_cleaner_products_local(read, store, band(58, 18, "Katalog Temizleyici"), checkpoint).records);
+    result.media = share_records(_sync_media_local(read, store, band(60, 30, "Görseller"), checkpoint).items);
+    return result;
+}
+
+}  // namespace
+
+int sync_band_percent(int start, int span, std::int64_t done, std::int64_t total) {
+    const std::int64_t divisor = std::max<std::int64_t>(total, 1);
+    return start + static_cast<int>((static_cast<std::int64_t>(span) * std::max<std::int64_t>(done, 0)) / divisor);
+}
+
+json::object rule_schema_from_conditions(const json::object& data) {
+    json::object schema;
+    for (const auto& entry : json::get_array(data, "collectionRulesConditions")) {
+        if (!entry.is_object()) continue;
+        const auto& condition = entry.get_object();
+        const std::string rule_type = json::get_string(condition, "ruleType");
+        if (rule_type.empty()) continue;
+        json::object kept;
+        kept["ruleType"] = rule_type;
+        const auto* relations = json::find(condition, "allowedRelations");
+        kept["allowedRelations"] = relations && relations->is_array() ? *relations : json::value(json::array{});
+        kept["defaultRelation"] = json::get_string(condition, "defaultRelation");
+        schema[rule_type] = std::move(kept);
+    }
+    return schema;
+}
+
+void _settings_sync_all_for_app(ManagerApp& app) {
+    if (app._settings_sync_running) return;
+    std::shared_ptr<SecureBackendShopifyClient> client;
+    try {
+        client = app.ensure_client();
+    } catch (const std::exception& e) {
+        showerror(&app, SYNC_TITLE, e.what());
+        return;
+    }
+    std::shared_ptr<LocalCatalogStore> store;
+    try {
+        store = _local_store_for_app(app);
+    } catch (const std::exception& e) {
+        showerror(&app, SYNC_TITLE, e.what());
+        return;
+    }
+    if (!store) {
+        showerror(&app, SYNC_TITLE, "Yerel katalog veritabanı açılamadı.");
+        return;
+    }
+
+    app._settings_sync_running = true;
+    const BusyControlPtr control = _busy_progress_start_for_app(
+        app, "Katalog Senkronize Ediliyor", "Ürünler, koleksiyonlar ve görseller sırayla güncelleniyor…", 3.0, true,
+        true);
+    set_sync_button_enabled(app, false);
+    const std::string row = app.activity_add("Tüm kataloğu senkronize et",
+                                             "Ürünler, koleksiyonlar ve görseller sırayla güncelleniyor", "İŞLENİYOR",
+                                             "0%");
+    run_worker([&app, client, store = std::move(store), row, control, schema = app.rule_schema] {
+        try {
+            auto result = std::make_shared<FullSyncResult>(run_full_sync(app, client, *store, row, control, schema));
+            post_to_window(app, [&app, row, control, result] {
+                struct EndRun {
+                    ManagerApp& app;
+                    ~EndRun() { end_run(app); }
+                } end{app};
+                finish(app, row, control, std::move(*result));
+            });
+        } catch (const OperationCancelled&) {
+            post_to_window(app, [&app, row, control] {
+                app.activity_update(row, "İPTAL", "İşlem kullanıcı tarafından iptal edildi.", "");
+                _busy_progress_close_for_app(app, control);
+                end_run(app);
+            });
+        } catch (const std::exception& e) {
+            post_to_window(app, [&app, row, control, error = std::string(e.what())] {
+                app.activity_update(row, "HATA", error, "");
+                _busy_progress_close_for_app(app, control);
+                end_run(app);
+                showerror(&app, SYNC_TITLE, error);
+            });
+        }
+    });
+}
+
+}  // namespace tessellor

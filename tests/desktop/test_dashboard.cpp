@@ -1,0 +1,164 @@
+// The dashboard: metrics, attention count, audit history and its detail box.
+#include "catalog_core/audit/audit_log.h"
+#include "catalog_core/ui_text.h"
+#include "desktop/shell/audit.h"
+#include "desktop/shell/dashboard.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/threading.h"
+#include "tests/desktop/pages_test_support.h"
+#include "tests/desktop/shell_test_support.h"
+#include "tests/support/temp_data_dir.h"
+
+#include <QFrame>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tessellor {
+namespace {
+
+using testing::record;
+using testing::verify_tenant;
+
+const auto* const packs = ::testing::AddGlobalTestEnvironment(new testing::ShippedPacksEnvironment);
+
+std::vector<std::string> metrics(const ManagerApp& app) {
+    std::vector<std::string> out;
+    for (const auto& var : app.dashboard_metric_vars) out.push_back(var.get());
+    return out;
+}
+
+std::vector<std::string> history_titles(const ManagerApp& app) {
+    std::vector<std::string> out;
+    for (int i = 0; i < app.dashboard_history_tree->topLevelItemCount(); ++i) {
+        out.push_back(app.dashboard_history_tree->topLevelItem(i)->text(2).toStdString());
+    }
+    return out;
+}
+
+void append(const std::string& shop, const std::string& title, const std::string& time = "2026-12-21T10:11:12") {
+    AuditEntry e;
+    e.time = time;
+    e.shop = shop;
+    e.kind = "Senkronizasyon";
+    e.title = title;
+    e.detail = "özet " + title;
+    ASSERT_TRUE(append_audit_line(app_paths().AUDIT_LOG_PATH, e));
+}
+
+json::object product_with_images(const std::string& n, std::initializer_list<const char*> alts, int score = 100) {
+    json::array media;
+    int i = 0;
+    for (const char* alt : alts) {
+        media.push_back(json::object{{"id", "gid://shopify/MediaImage/" + n + "-" + std::to_string(++i)}, {"alt", alt}});
+    }
+    return {{"id", "gid://shopify/Product/" + n}, {"title", n}, {"test_score", score},
+            {"media", json::object{{"nodes", media}}}};
+}
+
+TEST(DashboardMetrics, CountsDashesAndTheAttentionCount) {
+    testing::TempDataDir data;
+    testing::register_test_scorers();
+    ManagerApp app;
+    refresh_dashboard(app);
+    EXPECT_EQ(metrics(app), (std::vector<std::string>{"—", "—", "—", "—"}));
+
+    // No image list: chip 3 stays "—" while chip 4 counts the products' own images.
+    app.products = {record(product_with_images("1", {"a", "a"}, 50)), record(product_with_images("2", {"b"}))};
+    refresh_dashboard(app);
+    EXPECT_EQ(metrics(app), (std::vector<std::string>{"—", "2", "—", "3"}));
+
+    // The count is kept until catalog data change.
+    app.collections = {record({{"id", "c1"}, {"test_score", 10}})};
+    refresh_dashboard(app);
+    EXPECT_EQ(metrics(app), (std::vector<std::string>{"1", "2", "—", "3"}));
+    app._dashboard_seo_count_cache.reset();
+    app.media_items = {record({{"id", "m1"}, {"alt", "x"}})};
+    refresh_dashboard(app);
+    EXPECT_EQ(metrics(app), (std::vector<std::string>{"1", "2", "1", "2"}));
+}
+
+TEST(DashboardHistory, ShowsOnlyTheVerifiedShopNewestFirst) {
+    testing::TempDataDir data;
+    ManagerApp app;  // its one-time cache reset runs first and deletes an older audit file
+    append("alpha.myshopify.com", "eski");
+    for (int i = 0; i < 150; ++i) append("beta.myshopify.com", "beta");
+    append("alpha.myshopify.com", "bir", "2026-12-21T10:11:12");
+    {
+        std::ofstream out(app_paths().AUDIT_LOG_PATH, std::ios::app | std::ios::binary);
+        out << "{bozuk satır\n[1]\n";
+    }
+    append("alpha.myshopify.com", "iki", "2026-12-22T08:07:06");
+    _refresh_history(app);
+    EXPECT_TRUE(history_titles(app).empty());  // no verified shop: nothing, though the file holds its lines
+
+    verify_tenant(app, "alpha.myshopify.com");
+    _refresh_history(app);
+    // The last 150 lines hold two lines of this shop; the older one lies beyond them.
+    ASSERT_EQ(history_titles(app), (std::vector<std::string>{"iki", "bir"}));
+    const QTreeWidgetItem* top = app.dashboard_history_tree->topLevelItem(0);
+    EXPECT_EQ(top->text(0).toStdString(), "2026-12-22 08:07");
+    EXPECT_EQ(top->text(1).toStdString(), "Senkronizasyon");
+    EXPECT_EQ(top->text(3).toStdString(), "özet iki");
+}
+
+TEST(DashboardHistory, AppendsOnlyForAVerifiedShopAndRedrawsFromAWorker) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    _record_audit(app, "Senkronizasyon", "Ürün verisi");
+    EXPECT_FALSE(std::filesystem::exists(app_paths().AUDIT_LOG_PATH));
+
+    verify_tenant(app, "alpha.myshopify.com");
+    _refresh_history(app);
+    std::thread worker([&app] { _record_audit(app, "Senkronizasyon", "Ürün verisi", "12 ürün", 12); });
+    worker.join();
+    ASSERT_TRUE(testing::pump_until([&] { return app.dashboard_history_tree->topLevelItemCount() == 1; }));
+    const auto lines = read_recent_audit(app_paths().AUDIT_LOG_PATH, "alpha.myshopify.com");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].count, 12);
+    EXPECT_EQ(lines[0].status, "Tamamlandı");
+    EXPECT_EQ(lines[0].detail, "12 ürün");
+}
+
+TEST(DashboardHistory, DetailBoxShowsTheFirstSelectedRow) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    append("alpha.myshopify.com", "bir", "2026-12-21T10:11:12");
+    append("alpha.myshopify.com", "iki", "2026-12-22T08:07:06");
+    verify_tenant(app, "alpha.myshopify.com");
+    _refresh_history(app);
+    testing::BoxRecorder boxes;
+    _show_history_detail(app);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].title, ui_text("İşlem Geçmişi"));
+    EXPECT_EQ(boxes.boxes()[0].message, ui_text("Önce geçmişten bir işlem seçin."));
+
+    // Selected bottom row first, then the top row: the top row is the first selected.
+    app.dashboard_history_tree->topLevelItem(1)->setSelected(true);
+    app.dashboard_history_tree->topLevelItem(0)->setSelected(true);
+    _show_history_detail(app);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].title, ui_text("İşlem Detayı"));
+    EXPECT_EQ(boxes.boxes()[1].message, "2026-12-22 08:07\n\nSenkronizasyon — iki\n\nözet iki");
+}
+
+TEST(DashboardCards, EachCardLeadsToItsCentre) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    app.show();
+    const auto cards = app.tabs->widget(0)->findChildren<QFrame*>("dashboardCard");
+    ASSERT_EQ(cards.size(), 5);
+    const int expected_pages[] = {1, 2, 3, 6, 7};
+    for (int i = 0; i < 5; ++i) {
+        app._select_nav(0);
+        QTest::mouseClick(cards[i], Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(app.tabs->currentIndex(), expected_pages[i]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tessellor
