@@ -5,11 +5,12 @@
 // initial texts may call ui_text: the interface language is active by then).
 
 #include "catalog_core/auth_generation.h"
+#include "desktop/store/account_state.h"
 #include "desktop/store/catalog_state.h"
 #include "desktop/store/tenant_state.h"
 
 namespace tessellor {
 
-struct StoreState : CatalogState, AccountTenantState, TenantState {};
+struct StoreState : CatalogState, AccountTenantState, TenantState, AccountState {};
 
 }  // namespace tessellor

@@ -38,11 +38,10 @@ void serve_taxonomy_file(FakeBackend& fake, const std::string& code, const std::
     });
 }
 
-TaxonomyDownloadsFromFake::TaxonomyDownloadsFromFake(const FakeBackend& fake)
-    : previous_(taxonomy_download_settings()) {
+TaxonomyDownloadsFromFake::TaxonomyDownloadsFromFake(const FakeBackend& fake) {
     set_taxonomy_download_settings_for_tests({fake.base_url(), fake.ca_file()});
 }
 
-TaxonomyDownloadsFromFake::~TaxonomyDownloadsFromFake() { set_taxonomy_download_settings_for_tests(previous_); }
+TaxonomyDownloadsFromFake::~TaxonomyDownloadsFromFake() { set_taxonomy_download_settings_for_tests({}); }
 
 }  // namespace tessellor::testing

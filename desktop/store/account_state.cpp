@@ -1,0 +1,15 @@
+#include "desktop/store/account_state.h"
+
+#include "catalog_core/account_session.h"
+#include "catalog_core/backend_text.h"
+#include "catalog_core/json_access.h"
+
+namespace tessellor {
+
+std::string _initial_shop_var_text() {
+    const json::object saved = load_account_session();
+    if (trim_text(json::get_string(saved, "email")).empty()) return {};
+    return lower_text(trim_text(json::get_string(saved, "shop")));
+}
+
+}  // namespace tessellor

@@ -1,0 +1,68 @@
+// Renders the account page of a signed-in account with two shops, one of
+// them connected, and the account dialogs to PNG files in build/screenshots/,
+// so they can be looked at.
+#include "catalog_core/i18n.h"
+#include "catalog_core/store_profile.h"
+#include "tests/desktop/account_test_support.h"
+
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace tessellor::testing {
+namespace {
+
+std::filesystem::path screenshot_dir() {
+    if (const char* dir = std::getenv("TL_SCREENSHOT_DIR")) return dir;
+    return std::filesystem::current_path().parent_path() / "screenshots";
+}
+
+void save(QWidget* widget, const std::string& name) {
+    std::filesystem::create_directories(screenshot_dir());
+    const QPixmap shot = widget->grab();
+    ASSERT_FALSE(shot.isNull()) << name;
+    ASSERT_TRUE(shot.save(qs((screenshot_dir() / (name + ".png")).string()))) << name;
+}
+
+class AccountScreenshots : public AccountWindowTest {};
+
+TEST_F(AccountScreenshots, SignedInPageAndTheDialogs) {
+    {
+        auto guard = backend.fake.lock();
+        FakeShop& second = backend.fake.add_shop("shop-2", "eski-magaza.myshopify.com");
+        second.display_name = "Eski Mağaza";
+        backend.fake.grant(FAKE_EMAIL, "shop-2", "staff", "disabled");
+    }
+    save_signed_in_session(FAKE_SHOP);
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    save_store_profile(json::object{{"language", "tr"}});
+    ManagerApp& w = window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w._select_nav(6);
+    ASSERT_TRUE(pump_until([&] { return connected() && w.account_shops_tree->topLevelItemCount() == 2; }, 5000));
+    pump();
+    EXPECT_EQ(w.tabs->currentIndex(), 8);
+    save(&w, "account_page_signed_in");
+
+    const std::pair<std::function<void()>, const char*> dialogs[] = {
+        {[&] { _connect_shopify_secure_for_app(w); }, "connection.account_title"},
+        {[&] { _account_sign_in_for_app(w); }, "account.sign_in"},
+        {[&] { _account_sign_up_for_app(w, FAKE_EMAIL); }, "account.sign_up"},
+        {[&] { _account_change_password_for_app(w); }, "account.change_password"},
+    };
+    for (const auto& [open, key] : dialogs) {
+        open();
+        QDialog* d = dialog(key);
+        ASSERT_NE(d, nullptr) << key;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        save(d, std::string("dialog_") + key);
+        close_dialogs();
+    }
+}
+
+}  // namespace
+}  // namespace tessellor::testing
