@@ -36,8 +36,10 @@ protected:
         r.method = method;
         r.url = fake.base_url() + path;
         r.ca_file = fake.ca_file();
-        r.connect_timeout = std::chrono::milliseconds(2000);
-        r.stall_timeout = std::chrono::milliseconds(1000);
+        // Generous by default: a loaded machine must not turn a working
+        // request into a time-out. The time-out tests shorten these.
+        r.connect_timeout = std::chrono::milliseconds(10000);
+        r.stall_timeout = std::chrono::milliseconds(10000);
         return r;
     }
 
@@ -128,14 +130,18 @@ TEST_F(HttpClientTest, SilentServerTimesOutButSlowMovingReplyCompletes) {
     silent.path = "/big";
     silent.delay_ms = 2500;
     fake.add_fault(silent);
-    EXPECT_EQ(failure_of(request("GET", "/big")), http::TransportError::Kind::timeout);
+    auto short_stall = request("GET", "/big");
+    short_stall.stall_timeout = std::chrono::milliseconds(1000);
+    EXPECT_EQ(failure_of(short_stall), http::TransportError::Kind::timeout);
 
     FaultRule slow;
     slow.path = "/big";
-    slow.slow_chunk_bytes = 2500;
-    slow.slow_interval_ms = 250;  // 8 chunks, 2 s in all, never 1 s without a byte
+    slow.slow_chunk_bytes = 1000;
+    slow.slow_interval_ms = 150;  // 20 chunks, 3 s in all, a byte every 150 ms
     fake.add_fault(slow);
-    EXPECT_EQ(http::perform(request("GET", "/big")).body.size(), 20000u);
+    auto moving = request("GET", "/big");
+    moving.stall_timeout = std::chrono::milliseconds(1500);
+    EXPECT_EQ(http::perform(moving).body.size(), 20000u);
 }
 
 TEST_F(HttpClientTest, ReplyClosedHalfWayIsABrokenTransfer) {

@@ -251,10 +251,12 @@ TEST_F(KestrovaBackendTest, BadSuccessRepliesEndInThePartsTexts) {
     };
     KestrovaTransport small;
     small.ca_file = fake.ca_file();
-    small.timeout_override = std::chrono::milliseconds(1000);
     small.max_reply_bytes = 1u << 20;
-    const KestrovaBackend backend(fake.base_url(), FAKE_KEY, 35, small);
     for (Case c : cases) {
+        // Only the silent reply is meant to hit the time-out; the others get
+        // room enough that a loaded machine cannot turn them into one.
+        small.timeout_override = std::chrono::milliseconds(c.rule.delay_ms > 0 ? 1000 : 10000);
+        const KestrovaBackend backend(fake.base_url(), FAKE_KEY, 35, small);
         c.rule.path = "/auth/v1/recover";
         fake.add_fault(c.rule);
         const KestrovaBackendError e = failure([&] { backend.request_password_reset(FAKE_EMAIL); });
@@ -262,6 +264,8 @@ TEST_F(KestrovaBackendTest, BadSuccessRepliesEndInThePartsTexts) {
         EXPECT_FALSE(e.status_code.has_value()) << c.name;
     }
     // Empty success bodies are empty objects; invalid bytes inside JSON text are replaced.
+    small.timeout_override = std::chrono::milliseconds(10000);
+    const KestrovaBackend backend(fake.base_url(), FAKE_KEY, 35, small);
     EXPECT_TRUE(backend.sign_out(sign_in().access_token).empty());
     fake.add_fault([&] { FaultRule r = reply("{\"note\":\"a\xff\"}"); r.path = "/auth/v1/recover"; return r; }());
     EXPECT_EQ(json::get_string(backend.request_password_reset(FAKE_EMAIL), "note"), "a\xef\xbf\xbd");
