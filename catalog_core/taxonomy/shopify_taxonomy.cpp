@@ -84,9 +84,7 @@ std::string taxonomy_name_for_id(std::string_view category_id, std::string_view 
         const std::string id = text::trim_space(category_id);
         if (id.empty()) return std::string(fallback);
         const TaxonomyHandle taxonomy = get_shopify_taxonomy();
-        for (const TaxonomyCategory& category : taxonomy->categories) {
-            if (category.id == id) return category.name;
-        }
+        if (const TaxonomyCategory* category = taxonomy->find(id)) return category->name;
     } catch (...) {
     }
     return std::string(fallback);

@@ -45,7 +45,7 @@ std::optional<CategoriesText> read_categories_file(const fs::path& file) {
 std::optional<Taxonomy> local_file(const fs::path& root, const std::string& code, const std::string& source) {
     auto parsed = read_categories_file(root / code / TAXONOMY_FILE_NAME);
     if (!parsed || parsed->categories.empty()) return std::nullopt;
-    return Taxonomy{std::move(parsed->version), std::move(parsed->categories), source};
+    return Taxonomy(std::move(*parsed), source);
 }
 
 // Written beside the target and renamed over it, so a broken-off write never
@@ -93,8 +93,7 @@ Taxonomy load_shopify_taxonomy(std::string_view code, const fs::path& shipped_ro
             auto downloaded = download_categories_text(candidate, timeout_seconds);
             if (!downloaded) continue;
             if (cache_root && !cache_download(*cache_root, candidate, downloaded->body)) continue;
-            return Taxonomy{std::move(downloaded->parsed.version), std::move(downloaded->parsed.categories),
-                            "official:" + candidate};
+            return Taxonomy(std::move(downloaded->parsed), "official:" + candidate);
         }
     }
     if (auto fallback = local_file(shipped_root, "en", "bundled:en-fallback")) return std::move(*fallback);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessellor {
@@ -22,6 +24,13 @@ struct Taxonomy {
     std::string version;
     std::vector<TaxonomyCategory> categories;
     std::string source;
+    // Position of each id in `categories` (ids are unique once parsed).
+    std::unordered_map<std::string, std::size_t> position_by_id;
+
+    Taxonomy() = default;
+    Taxonomy(CategoriesText parsed, std::string source_);
+    // The category with exactly this id, or nullptr.
+    const TaxonomyCategory* find(std::string_view id) const;
 };
 // A loaded taxonomy is shared by every caller and never changed.
 using TaxonomyHandle = std::shared_ptr<const Taxonomy>;

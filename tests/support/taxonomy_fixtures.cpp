@@ -38,10 +38,11 @@ void serve_taxonomy_file(FakeBackend& fake, const std::string& code, const std::
     });
 }
 
-TaxonomyDownloadsFromFake::TaxonomyDownloadsFromFake(const FakeBackend& fake) {
+TaxonomyDownloadsFromFake::TaxonomyDownloadsFromFake(const FakeBackend& fake)
+    : previous_(taxonomy_download_settings()) {
     set_taxonomy_download_settings_for_tests({fake.base_url(), fake.ca_file()});
 }
 
-TaxonomyDownloadsFromFake::~TaxonomyDownloadsFromFake() { set_taxonomy_download_settings_for_tests({}); }
+TaxonomyDownloadsFromFake::~TaxonomyDownloadsFromFake() { set_taxonomy_download_settings_for_tests(previous_); }
 
 }  // namespace tessellor::testing

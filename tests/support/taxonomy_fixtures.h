@@ -2,6 +2,7 @@
 // Small taxonomy files of our own for tests and the demo, and the fake
 // service's raw-file route for taxonomy downloads.
 
+#include "catalog_core/taxonomy/taxonomy_download.h"
 #include "tests/support/fake_backend.h"
 
 #include <filesystem>
@@ -23,13 +24,16 @@ std::string taxonomy_raw_path(const std::string& code);
 // Serves body as the raw file of the language on the fake.
 void serve_taxonomy_file(FakeBackend& fake, const std::string& code, const std::string& body, int status = 200);
 
-// Points taxonomy downloads at the fake for its lifetime; back to the default after.
+// Points taxonomy downloads at the fake for its lifetime; back to the previous settings after.
 class TaxonomyDownloadsFromFake {
 public:
     explicit TaxonomyDownloadsFromFake(const FakeBackend& fake);
     ~TaxonomyDownloadsFromFake();
     TaxonomyDownloadsFromFake(const TaxonomyDownloadsFromFake&) = delete;
     TaxonomyDownloadsFromFake& operator=(const TaxonomyDownloadsFromFake&) = delete;
+
+private:
+    TaxonomyDownloadSettings previous_;
 };
 
 }  // namespace tessellor::testing
