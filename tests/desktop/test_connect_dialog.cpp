@@ -3,6 +3,7 @@
 #include "catalog_core/secure_backend_client.h"
 #include "catalog_core/shopify_error.h"
 #include "catalog_core/ui_text.h"
+#include "desktop/shell/busy_operation.h"
 #include "tests/desktop/account_test_support.h"
 
 namespace tessellor::testing {
@@ -172,6 +173,46 @@ TEST_F(ConnectDialog, ActivationChecksTheShopsIdentityAgainstTheMembership) {
             EXPECT_EQ(w._active_shop_id.get(), FAKE_SHOP_ID) << c.name;
         }
     }
+}
+
+TEST_F(ConnectDialog, SwitchingToAnotherStoreIsGuardedAndResetsTheOldStoresState) {
+    save_signed_in_session(FAKE_SHOP);
+    ManagerApp& w = window();
+    ASSERT_TRUE(pump_until([&] { return connected(); }, 5000));
+    const KestrovaAuthSession session = backend.sign_in();
+    const json::object other{{"id", "gid://shopify/Shop/2"}, {"name", "İkinci"}, {"myshopifyDomain", "ikinci.myshopify.com"}};
+    auto activate_other = [&] {
+        auto client = std::make_shared<SecureBackendShopifyClient>("ikinci.myshopify.com", backend.client(), session);
+        return _activate_secure_connection_for_app(w, "ikinci.myshopify.com", {"shop-2", ""}, nullptr, client, other,
+                                                   true, false);
+    };
+    w.products = {std::make_shared<const json::object>(json::object{{"id", "gid://shopify/Product/1"}})};
+    w.pending_change_count = [] { return std::size_t(3); };
+
+    auto busy = _busy_progress_start_for_app(w, "Test", "Test");
+    EXPECT_FALSE(activate_other());
+    EXPECT_TRUE(saw_box(ui_text("Devam eden işlem tamamlanmadan mağaza değiştirilemez.")));
+    _busy_progress_close_for_app(w, busy);
+
+    boxes.answer(MessageBoxAnswer::no);
+    const auto tenant = w._tenant_generation.load();
+    EXPECT_FALSE(activate_other());
+    EXPECT_EQ(w.shop_var.get(), FAKE_SHOP);  // No keeps the old store and its state
+    EXPECT_EQ(w.products.size(), 1u);
+    EXPECT_EQ(w._tenant_generation.load(), tenant);
+
+    boxes.answer(MessageBoxAnswer::yes);
+    EXPECT_TRUE(activate_other());
+    EXPECT_EQ(w.shop_var.get(), "ikinci.myshopify.com");
+    EXPECT_TRUE(w.products.empty());
+    EXPECT_EQ(w._tenant_generation.load(), tenant + 1);
+
+    // The store already connected is activated again without guard or reset.
+    const auto questions = boxes.boxes().size();
+    w.products = {std::make_shared<const json::object>(json::object{{"id", "gid://shopify/Product/2"}})};
+    EXPECT_TRUE(activate_other());
+    EXPECT_EQ(boxes.boxes().size(), questions);
+    EXPECT_EQ(w._tenant_generation.load(), tenant + 1);
 }
 
 }  // namespace
