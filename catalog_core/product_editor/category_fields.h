@@ -29,11 +29,11 @@ struct CategoryFieldChoice {
 // One category field as the product editor shows it.
 struct CategoryFieldModel {
     MetafieldDefinition definition;
-    json::object metafield;                  // the product's metafield, or empty
-    std::string type;                        // `type.name` of the definition, or empty
+    json::object metafield;  // the product's metafield, or empty
+    std::string type;        // `type.name` of the definition, or empty
     std::optional<TaxonomyAttribute> attribute;
     std::vector<CategoryFieldChoice> choices;  // the attribute's values when it is a choice list
-    std::string display;                     // metafield_display_value(metafield)
+    std::string display;                       // metafield_display_value(metafield)
 
     // A type beginning with "list." takes several values.
     bool takes_several_values() const;
@@ -42,8 +42,7 @@ struct CategoryFieldModel {
 };
 
 // One model per definition, in the order of the definitions.
-std::vector<CategoryFieldModel> category_metafield_models(const json::array& definitions,
-                                                          const json::array& attributes,
+std::vector<CategoryFieldModel> category_metafield_models(const json::array& definitions, const json::array& attributes,
                                                           const json::array& product_metafields);
 
 // The names of the metafield's reference and references (name, else
@@ -53,7 +52,9 @@ std::vector<std::string> _metafield_reference_names(const json::object& metafiel
 // Reference names joined by " | "; else a list-typed value's JSON elements
 // joined by " | "; else the trimmed value.
 std::string metafield_display_value(const json::object* metafield);
-inline std::string metafield_display_value(const json::object& metafield) { return metafield_display_value(&metafield); }
+inline std::string metafield_display_value(const json::object& metafield) {
+    return metafield_display_value(&metafield);
+}
 
 // The trimmed value of the definition's first "product_taxonomy_attribute_handle"
 // validation; empty text when there is none.

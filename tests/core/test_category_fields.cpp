@@ -8,18 +8,27 @@
 namespace tessellor {
 namespace {
 
-json::object parse_object(const char* text) { return json::parse(text)->as_object(); }
-json::array parse_array(const char* text) { return json::parse(text)->as_array(); }
+json::object parse_object(const char* text) {
+    return json::parse(text)->as_object();
+}
+json::array parse_array(const char* text) {
+    return json::parse(text)->as_array();
+}
 
 json::object definition(const std::string& key, const std::string& name, const std::string& handle = "",
                         const std::string& type = "list.metaobject_reference") {
     json::array validations;
     if (!handle.empty()) {
         validations.push_back(json::object{{"name", "other"}, {"value", "ignored"}});
-        validations.push_back(json::object{{"name", " product_taxonomy_attribute_handle "}, {"value", " " + handle + " "}});
+        validations.push_back(
+            json::object{{"name", " product_taxonomy_attribute_handle "}, {"value", " " + handle + " "}});
     }
-    return json::object{{"id", "gid://shopify/MetafieldDefinition/" + key}, {"namespace", "shopify"}, {"key", key},
-                        {"name", name}, {"type", {{"name", type}}}, {"validations", std::move(validations)}};
+    return json::object{{"id", "gid://shopify/MetafieldDefinition/" + key},
+                        {"namespace", "shopify"},
+                        {"key", key},
+                        {"name", name},
+                        {"type", {{"name", type}}},
+                        {"validations", std::move(validations)}};
 }
 
 json::object choice_list(const std::string& id, const std::string& name, int values) {
@@ -27,7 +36,9 @@ json::object choice_list(const std::string& id, const std::string& name, int val
     for (int i = 1; i <= values; ++i) {
         nodes.push_back(json::object{{"id", id + "-v" + std::to_string(i)}, {"name", name + " " + std::to_string(i)}});
     }
-    return json::object{{"__typename", "TaxonomyChoiceListAttribute"}, {"id", id}, {"name", name},
+    return json::object{{"__typename", "TaxonomyChoiceListAttribute"},
+                        {"id", id},
+                        {"name", name},
                         {"values", {{"nodes", std::move(nodes)}}}};
 }
 
@@ -35,8 +46,10 @@ const json::array ATTRIBUTES = {
     choice_list("gid://shopify/TaxonomyAttribute/1", "Color", 3),
     choice_list("gid://shopify/TaxonomyAttribute/2", "Kumaş  Türü", 2),
     choice_list("gid://shopify/TaxonomyAttribute/3", "Age group", 1),
-    json::object{{"__typename", "TaxonomyMeasurementAttribute"}, {"id", "gid://shopify/TaxonomyAttribute/4"},
-                 {"name", "Capacity"}, {"options", json::array{json::object{{"key", "unit"}, {"value", "ml"}}}}},
+    json::object{{"__typename", "TaxonomyMeasurementAttribute"},
+                 {"id", "gid://shopify/TaxonomyAttribute/4"},
+                 {"name", "Capacity"},
+                 {"options", json::array{json::object{{"key", "unit"}, {"value", "ml"}}}}},
     json::object{{"__typename", "TaxonomyAttribute"}, {"id", "gid://shopify/TaxonomyAttribute/5"}},
 };
 
@@ -48,9 +61,9 @@ TEST(CategoryFields, MatchesEachDefinitionToItsAttribute) {
         {definition("color-pattern", "Colour", "color"), "gid://shopify/TaxonomyAttribute/1"},  // by handle
         {definition("COLOR", "Renk"), "gid://shopify/TaxonomyAttribute/1"},                     // key, case
         {definition("fabric", "kumas turu"), "gid://shopify/TaxonomyAttribute/2"},  // name: Turkish letters, spaces
-        {definition("x", "y", "age_group"), "gid://shopify/TaxonomyAttribute/3"},    // handle words joined
+        {definition("x", "y", "age_group"), "gid://shopify/TaxonomyAttribute/3"},   // handle words joined
         {definition("x", "y", "age-group"), "gid://shopify/TaxonomyAttribute/3"},
-        {definition("capacity", "Capacity"), "gid://shopify/TaxonomyAttribute/4"},  // measurement
+        {definition("capacity", "Capacity"), "gid://shopify/TaxonomyAttribute/4"},                    // measurement
         {definition("gid://shopify/TaxonomyAttribute/5", "z"), "gid://shopify/TaxonomyAttribute/5"},  // by id
         {definition("size", "Size", "size"), ""},
         {definition("", ""), ""},
@@ -111,7 +124,8 @@ TEST(CategoryFields, DisplayValueOfAMetafield) {
              {"name": "Red"}, {"displayName": "Green"}, {}, {"id": "gid://shopify/Metaobject/3"}]}})",
          "Red | Green | gid://shopify/Metaobject/3"},
         {R"({"type": " list.single_line_text_field ", "value": " [\"Small\", \"Large\"] "})", "Small | Large"},
-        {R"({"type": "list.number_integer", "value": "[1, 2.5, true, null, {\"a\": 1}]"})", "1 | 2.5 | true |  | {\"a\": 1}"},
+        {R"({"type": "list.number_integer", "value": "[1, 2.5, true, null, {\"a\": 1}]"})",
+         "1 | 2.5 | true |  | {\"a\": 1}"},
         {R"({"type": "list.single_line_text_field", "value": "Small, Large"})", "Small, Large"},
         {R"({"type": "list.single_line_text_field", "value": "{\"a\": 1}"})", "{\"a\": 1}"},
         {R"({"type": "single_line_text_field", "value": "  [\"kept\"]  "})", "[\"kept\"]"},

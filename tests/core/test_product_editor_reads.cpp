@@ -38,7 +38,8 @@ protected:
             const json::object& vars = json::get_object(body, "variables");
             std::string line = testing::graphql_operation_name(json::get_string(body, "query"));
             if (json::find(vars, "first")) line += " first=" + json::get_string(vars, "first");
-            if (json::find(vars, "after")) line += json::get_string(vars, "after").empty() ? " after=-" : " after=cursor";
+            if (json::find(vars, "after"))
+                line += json::get_string(vars, "after").empty() ? " after=-" : " after=cursor";
             out.push_back(line);
         }
         return out;
@@ -77,7 +78,8 @@ TEST_F(ProductEditorReadsTest, DetailCompletesTheListsThatHaveMorePages) {
     EXPECT_EQ(json::get_array(json::get_object(detail, "collections"), "nodes").size(), 3u);
     EXPECT_FALSE(json::get_object(detail, "collections").contains("pageInfo"));
     EXPECT_EQ(json::get_int(json::get_object(detail, "variantsCount"), "count"), 420);
-    EXPECT_EQ(json::get_string(detail, "title"), json::get_string(*catalog().find_product(testing::editor_product_gid(PRODUCT)), "title"));
+    EXPECT_EQ(json::get_string(detail, "title"),
+              json::get_string(*catalog().find_product(testing::editor_product_gid(PRODUCT)), "title"));
 
     const json::object& first_variant = json::get_array(variants, "nodes").front().as_object();
     EXPECT_EQ(json::get_array(first_variant, "selectedOptions").size(), 1u);
@@ -95,12 +97,16 @@ TEST_F(ProductEditorReadsTest, AMissingProductGivesAnEmptyRecord) {
 TEST_F(ProductEditorReadsTest, AProductDeletedDuringTheReadKeepsWhatWasRead) {
     backend.fake.set_request_hook([this](const testing::LoggedRequest& r) {
         if (!r.path.ends_with("shopify-graphql-read")) return;
-        if (testing::graphql_operation_name(json::get_string(r.json_body(), "query")) != "ManagerProductEditorVariants") return;
+        if (testing::graphql_operation_name(json::get_string(r.json_body(), "query")) != "ManagerProductEditorVariants")
+            return;
         auto guard = backend.fake.lock();
         auto& products = catalog().products;
-        products.erase(std::remove_if(products.begin(), products.end(), [](const json::value& p) {
-                           return json::get_string(p.as_object(), "id") == testing::editor_product_gid(PRODUCT);
-                       }), products.end());
+        products.erase(std::remove_if(products.begin(), products.end(),
+                                      [](const json::value& p) {
+                                          return json::get_string(p.as_object(), "id") ==
+                                                 testing::editor_product_gid(PRODUCT);
+                                      }),
+                       products.end());
     });
     const ProductEditorDetail detail = get_product_editor_detail(read, testing::editor_product_gid(PRODUCT));
     EXPECT_EQ(json::get_array(json::get_object(detail, "variants"), "nodes").size(), 100u);
@@ -117,7 +123,8 @@ TEST_F(ProductEditorReadsTest, CollectionChoicesAreEveryCollectionInTitleOrder) 
     const json::array choices = get_product_collection_choices(read);
     EXPECT_EQ(choices.size(), 263u);
     for (size_t i = 1; i < choices.size(); ++i) {
-        EXPECT_LE(json::get_string(choices[i - 1].as_object(), "title"), json::get_string(choices[i].as_object(), "title"));
+        EXPECT_LE(json::get_string(choices[i - 1].as_object(), "title"),
+                  json::get_string(choices[i].as_object(), "title"));
     }
     EXPECT_TRUE(choices[0].as_object().contains("ruleSet"));
     const std::vector<std::string> expected = {"ManagerProductCollectionChoices first=250 after=-",
@@ -130,7 +137,8 @@ TEST_F(ProductEditorReadsTest, CategoryFieldsOfTheProductsCategory) {
         auto guard = backend.fake.lock();
         testing::add_category_fields(catalog(), testing::EDITOR_CATEGORY_ID);
     }
-    const json::array definitions = get_category_metafield_definitions(read, "  " + std::string(testing::EDITOR_CATEGORY_ID));
+    const json::array definitions =
+        get_category_metafield_definitions(read, "  " + std::string(testing::EDITOR_CATEGORY_ID));
     const json::array attributes = get_taxonomy_category_attributes(read, testing::EDITOR_CATEGORY_ID);
     ASSERT_EQ(definitions.size(), 3u);  // the definition of another category is not listed
     ASSERT_EQ(attributes.size(), 3u);
@@ -158,23 +166,33 @@ TEST_F(ProductEditorReadsTest, ABlankCategorySendsNothing) {
 // Replies that do not keep their promises, answered in process.
 TEST(ProductEditorReplies, BrokenRepliesFailWithAClearError) {
     i18n::configure(app_paths().LOCALES_DIR, "tr");
-    const json::object next_page_without_cursor = json::parse(
-        R"({"product": {"id": "p", "variants": {"nodes": [{"id": "v1"}], "pageInfo": {"hasNextPage": true}}}})")->as_object();
-    const json::object repeating = json::parse(
-        R"({"product": {"id": "p", "variants": {"nodes": [], "pageInfo": {"hasNextPage": true, "endCursor": "c1"}}}})")->as_object();
+    const json::object next_page_without_cursor =
+        json::parse(
+            R"({"product": {"id": "p", "variants": {"nodes": [{"id": "v1"}], "pageInfo": {"hasNextPage": true}}}})")
+            ->as_object();
+    const json::object repeating =
+        json::parse(
+            R"({"product": {"id": "p", "variants": {"nodes": [], "pageInfo": {"hasNextPage": true, "endCursor": "c1"}}}})")
+            ->as_object();
     const struct {
         const char* what;
         json::object detail;
         json::object page;
         std::string error;
     } cases[] = {
-        {"next page without a cursor", next_page_without_cursor, {},
+        {"next page without a cursor",
+         next_page_without_cursor,
+         {},
          ui_text("sync.cursor_missing", {{"operation", "ManagerProductEditorVariants"}})},
         {"cursor handed back again", repeating, repeating,
          ui_text("sync.cursor_repeated", {{"operation", "ManagerProductEditorVariants"}})},
-        {"product is not a record", json::parse(R"({"product": "p"})")->as_object(), {},
+        {"product is not a record",
+         json::parse(R"({"product": "p"})")->as_object(),
+         {},
          ui_text("sync.reply_malformed", {{"operation", "ManagerProductEditorDetail"}})},
-        {"nodes is not a list", json::parse(R"({"product": {"id": "p", "media": {"nodes": 5}}})")->as_object(), {},
+        {"nodes is not a list",
+         json::parse(R"({"product": {"id": "p", "media": {"nodes": 5}}})")->as_object(),
+         {},
          ui_text("sync.reply_malformed", {{"operation", "ManagerProductEditorDetail"}})},
     };
     for (const auto& c : cases) {

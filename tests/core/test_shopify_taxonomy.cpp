@@ -93,8 +93,9 @@ TEST_F(ShopifyTaxonomyTest, AFailedLoadIsReportedAndTriedAgain) {
     EXPECT_EQ(load_error(), "Shopify kategori listesi yüklenemedi: Shopify Standard Product Taxonomy yüklenemedi.");
     i18n::set_language("en");
     serve_taxonomy_file(fake, "en", "gone", 404);
-    EXPECT_EQ(load_error(),
-              "The Shopify category list could not be loaded: The Shopify Standard Product Taxonomy could not be loaded.");
+    EXPECT_EQ(
+        load_error(),
+        "The Shopify category list could not be loaded: The Shopify Standard Product Taxonomy could not be loaded.");
 
     i18n::set_language("tr");
     serve_taxonomy_file(fake, "tr", taxonomy_fixture_text("tr"));

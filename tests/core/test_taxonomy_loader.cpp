@@ -86,7 +86,7 @@ protected:
 // exist but give nothing: local files without a category line, a download
 // answering 404 and one holding no category.
 TEST_F(TaxonomyLoaderTest, TriesEverySourceInOrderForARegionalCode) {
-    const char* sources[] = {"bundled:pt-br", "cache:pt-br",    "bundled:pt",         "cache:pt",
+    const char* sources[] = {"bundled:pt-br",  "cache:pt-br", "bundled:pt",         "cache:pt",
                              "official:pt-br", "official:pt", "bundled:en-fallback"};
     for (size_t winner = 0; winner < std::size(sources); ++winner) {
         SCOPED_TRACE(sources[winner]);
@@ -97,7 +97,10 @@ TEST_F(TaxonomyLoaderTest, TriesEverySourceInOrderForARegionalCode) {
         write_taxonomy_file(cache_root.path(), "pt-br", text_for(1));
         write_taxonomy_file(shipped_root.path(), "pt", text_for(2));
         write_taxonomy_file(cache_root.path(), "pt", text_for(3));
-        if (winner <= 4) serve_taxonomy_file(fake, "pt-br", text_for(4)); else serve_taxonomy_file(fake, "pt-br", "gone", 404);
+        if (winner <= 4)
+            serve_taxonomy_file(fake, "pt-br", text_for(4));
+        else
+            serve_taxonomy_file(fake, "pt-br", "gone", 404);
         serve_taxonomy_file(fake, "pt", text_for(5));
         write_taxonomy_file(shipped_root.path(), "en", text_for(6));
 
