@@ -13,7 +13,9 @@
 #include "desktop/store/sync_labels.h"
 #include "desktop/store/tenant_guards.h"
 
+#include <future>
 #include <memory>
+#include <tuple>
 
 namespace tessellor {
 
@@ -44,16 +46,27 @@ void install_catalog_list(RecordList& list, RecordMap& by_id, RecordList records
 }
 
 CatalogCacheSnapshot read_catalog_cache_snapshot(const LocalCatalogStore& store) {
+    // Every store operation opens its own connection, so the kinds are read
+    // side by side; each read turns its rows into shared records and their map.
+    const auto read_kind = [&store](const char* kind) {
+        return std::async(std::launch::async, [&store, kind] {
+            RecordList list = share_records(store.load(kind));
+            RecordMap by_id = index_records_by_id(list);
+            return std::make_pair(std::move(list), std::move(by_id));
+        });
+    };
+    auto products = read_kind("products");
+    auto collections = read_kind("collections");
+    auto media = read_kind("media");
+    auto seo_products = read_kind("seo_products");
+    auto cleaner_products = read_kind("cleaner_products");
+
     CatalogCacheSnapshot snapshot;
-    snapshot.products = share_records(store.load("products"));
-    snapshot.collections = share_records(store.load("collections"));
-    snapshot.media = share_records(store.load("media"));
-    snapshot.seo_products = share_records(store.load("seo_products"));
-    snapshot.cleaner_products = share_records(store.load("cleaner_products"));
-    snapshot.product_by_id = index_records_by_id(snapshot.products);
-    snapshot.collection_by_id = index_records_by_id(snapshot.collections);
-    snapshot.media_by_id = index_records_by_id(snapshot.media);
-    snapshot.cleaner_by_id = index_records_by_id(snapshot.cleaner_products);
+    std::tie(snapshot.products, snapshot.product_by_id) = products.get();
+    std::tie(snapshot.collections, snapshot.collection_by_id) = collections.get();
+    std::tie(snapshot.media, snapshot.media_by_id) = media.get();
+    snapshot.seo_products = seo_products.get().first;
+    std::tie(snapshot.cleaner_products, snapshot.cleaner_by_id) = cleaner_products.get();
     snapshot.collection_state = store.sync_state("collections");
     if (!snapshot.products.empty() || !snapshot.collections.empty() || !snapshot.media.empty()) {
         snapshot.dashboard_seo_count = seo_attention_count(snapshot.products, snapshot.collections, snapshot.media);

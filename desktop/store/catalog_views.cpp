@@ -2,6 +2,7 @@
 
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/manager_app.h"
+#include "desktop/store/sync_labels.h"
 
 #include <algorithm>
 
@@ -47,6 +48,7 @@ void _catalog_data_changed_for_app(ManagerApp& app, const std::vector<int>& code
 
 void install_catalog_view_hooks(ManagerApp& app) {
     app.hooks.refresh_nav_target_if_dirty = [&app](int page) { _refresh_nav_target_if_dirty_for_app(app, page); };
+    app.hooks.refresh_sync_status_labels = [&app] { _refresh_sync_status_labels(app); };
 }
 
 }  // namespace tessellor

@@ -28,7 +28,8 @@ void _refresh_nav_target_if_dirty_for_app(ManagerApp& app, int page, bool force 
 // and redraws the dashboard or the notified visible page. Window thread.
 void _catalog_data_changed_for_app(ManagerApp& app, const std::vector<int>& codes);
 
-// Registers the dirty-page redraw with the navigation.
+// Registers the dirty-page redraw with the navigation and the last-sync
+// labels with the start-up timer.
 void install_catalog_view_hooks(ManagerApp& app);
 
 }  // namespace tessellor

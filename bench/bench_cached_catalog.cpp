@@ -1,0 +1,116 @@
+// From window construction until the cached 50,000-product catalog is
+// installed and the dashboard shows its counts, and the longest time the
+// window thread went without running its event loop meanwhile.
+#include "catalog_core/catalog/local_catalog_store.h"
+#include "catalog_core/constants.h"
+#include "catalog_core/json_access.h"
+#include "catalog_core/kestrova_auth_session.h"
+#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/secure_backend_client.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/store/catalog_cache.h"
+#include "desktop/store/tenant_guards.h"
+#include "tests/support/catalog_generator.h"
+#include "tests/support/temp_data_dir.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tessellor {
+namespace {
+
+constexpr int PRODUCTS = 50000;
+constexpr int COLLECTIONS = 500;
+
+void verify_tenant(ManagerApp& app) {
+    KestrovaAuthSession session;
+    session.email = "owner@example.com";
+    session.access_token = "access";
+    session.expires_at = 4102444800.0;
+    app._account_user_id.set("user-bench");
+    app._active_shop_id.set("shop-bench");
+    app.client.set(std::make_shared<SecureBackendShopifyClient>(
+        "bench.myshopify.com", KestrovaBackend("https://127.0.0.1:9", "publishable"), session));
+    app.shop_info.set(json::object{{"name", "bench"}});
+}
+
+// The standard large catalog in the tenant's cache: 50,000 products with
+// 4 variants and 3 images each, their 150,000 images and 500 collections.
+testing::TempDataDir& filled_data_folder() {
+    static testing::TempDataDir* data = [] {
+        auto* d = new testing::TempDataDir;
+        ManagerApp app;  // runs the one-time cache reset before the cache is filled
+        verify_tenant(app);
+        auto store = _local_store_for_app(app);
+        CatalogRecords products, media, collections;
+        products.reserve(PRODUCTS);
+        for (int i = 0; i < PRODUCTS; ++i) {
+            json::object product = testing::generated_product(i, 4, 3);
+            for (const auto& node : json::get_array(product, "media")) {
+                json::object image = node.get_object();
+                image["product_ids"] = json::array{product["id"]};
+                image["product_titles"] = json::array{product["title"]};
+                image["filename"] = "urun-" + std::to_string(i) + ".jpg";
+                media.push_back(std::move(image));
+            }
+            products.push_back(std::move(product));
+        }
+        for (int i = 0; i < COLLECTIONS; ++i) collections.push_back(testing::generated_collection(i, 20));
+        store->replace_all("products", products);
+        store->replace_all("cleaner_products", products);
+        store->replace_all("media", media);
+        store->replace_all("collections", collections);
+        return d;
+    }();
+    return *data;
+}
+
+void BM_WindowUntilCachedCatalogShown(benchmark::State& state) {
+    filled_data_folder();
+    double worst_stall_ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        ManagerApp app;
+        verify_tenant(app);
+        _load_local_catalog_cache_for_app(app);
+
+        // A zero-delay timer notes the longest gap between two runs of the loop.
+        QElapsedTimer gap;
+        gap.start();
+        qint64 longest = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, gap.restart());
+        });
+        ticker.start(0);
+        const std::string expected = std::to_string(PRODUCTS);
+        while (app.dashboard_metric_vars[1].get() != expected || app.collections.empty()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ticker.stop();
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+        worst_stall_ms = std::max(worst_stall_ms, static_cast<double>(longest));
+        if (app.media_items.size() != static_cast<std::size_t>(3 * PRODUCTS)) state.SkipWithError("media not installed");
+    }
+    state.counters["worst_window_stall_ms"] = worst_stall_ms;
+}
+BENCHMARK(BM_WindowUntilCachedCatalogShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace tessellor
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
