@@ -161,9 +161,18 @@ CatalogRecords LocalCatalogStore::load(std::string_view kind) const {
         "SELECT payload_json FROM catalog_cache WHERE shop = ?1 AND kind = ?2 ORDER BY entity_id COLLATE BINARY");
     select.bind(1, shop_).bind(2, kind);
     CatalogRecords out;
+    // One parser for every row: its buffers are reused instead of rebuilt.
+    // Each record keeps its nodes in blocks of its own, so a load makes a
+    // few large allocations per record instead of one per value.
+    boost::json::parser parser;
     while (select.step()) {
-        auto parsed = json::parse(select.column_text(0));
-        if (parsed && parsed->is_object()) out.push_back(std::move(parsed->get_object()));
+        const std::string_view text = select.column_text(0);
+        parser.reset(boost::json::make_shared_resource<boost::json::monotonic_resource>());
+        boost::system::error_code ec;
+        parser.write(text, ec);
+        if (ec) continue;
+        json::value parsed = parser.release();
+        if (parsed.is_object()) out.push_back(std::move(parsed.get_object()));
     }
     return out;
 }
