@@ -148,9 +148,12 @@ void LocalCatalogStore::_initialize() const {
         throw CatalogCacheError("catalog cache " + path_.string() + " has schema version " + std::to_string(version) +
                                 ", newer than this program's " + std::to_string(SCHEMA_VERSION));
     }
+    // The version is set in the transaction that creates the schema, so a
+    // current file needs no write lock here (a long sync may hold it).
+    if (version == SCHEMA_VERSION) return;
     sqlite::WriteTransaction tx(db);
     db.exec(SCHEMA_SQL);
-    if (version != SCHEMA_VERSION) db.exec("PRAGMA user_version = 1");
+    db.exec("PRAGMA user_version = 1");
     tx.commit();
 }
 

@@ -163,6 +163,15 @@ TEST_F(LocalCatalogStoreTest, AReaderNeverSeesAKindHalfReplaced) {
     EXPECT_EQ(odd_sizes.load(), 0);
 }
 
+TEST_F(LocalCatalogStoreTest, OpeningAndReadingNeverWaitForARunningWrite) {
+    LocalCatalogStore(db_path, NS_A).upsert_many("products", {product("1")});
+    sqlite::Connection writer(db_path, 1000);
+    sqlite::WriteTransaction held(writer);
+    writer.exec("DELETE FROM catalog_cache");
+    LocalCatalogStore reader(db_path, NS_A);  // no schema write on a current file
+    EXPECT_EQ(reader.load("products").size(), 1u);  // the last committed state
+}
+
 TEST_F(LocalCatalogStoreTest, AFileThatIsNotACurrentCacheIsReportedAndLeftAlone) {
     std::filesystem::create_directories(db_path.parent_path());
     const std::string garbage(4096, 'x');
