@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace tessellor {
 namespace {
@@ -124,6 +126,43 @@ TEST(DashboardHistory, AppendsOnlyForAVerifiedShopAndRedrawsFromAWorker) {
     EXPECT_EQ(lines[0].detail, "12 ürün");
 }
 
+// Workers append while the window thread switches the shop back and forth:
+// each line is whole and names the shop verified at the moment of its append.
+TEST(DashboardHistory, AppendsFromWorkersDuringShopSwitchesStayWhole) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    verify_tenant(app, "alpha.myshopify.com");
+    std::atomic<bool> stop{false};
+    std::atomic<int> appended{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&app, &stop, &appended] {
+            while (!stop) {
+                _record_audit(app, "Senkronizasyon", "Ürün verisi", std::string(5000, 'x'));
+                ++appended;
+            }
+        });
+    }
+    for (int i = 0; appended < 400; ++i) {
+        if (i % 2) verify_tenant(app, "alpha.myshopify.com");
+        else verify_tenant(app, "beta.myshopify.com");
+    }
+    stop = true;
+    for (auto& w : workers) w.join();
+    testing::pump();
+    std::ifstream in(app_paths().AUDIT_LOG_PATH, std::ios::binary);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        const auto parsed = json::parse(line);
+        ASSERT_TRUE(parsed && parsed->is_object()) << "line " << lines;
+        const std::string shop = json::get_string(parsed->get_object(), "shop");
+        EXPECT_TRUE(shop == "alpha.myshopify.com" || shop == "beta.myshopify.com") << shop;
+        ++lines;
+    }
+    EXPECT_GT(lines, 0);
+}
+
 TEST(DashboardHistory, DetailBoxShowsTheFirstSelectedRow) {
     testing::TempDataDir data;
     ManagerApp app;
@@ -158,6 +197,41 @@ TEST(DashboardCards, EachCardLeadsToItsCentre) {
         QTest::mouseClick(cards[i], Qt::LeftButton, {}, QPoint(4, 4));
         EXPECT_EQ(app.tabs->currentIndex(), expected_pages[i]) << i;
     }
+}
+
+}  // namespace
+}  // namespace tessellor
+
+namespace tessellor {
+namespace {
+
+// The dashboard with data, saved beside the shell's screenshots.
+TEST(DashboardScreenshot, FilledDashboard) {
+    testing::TempDataDir data;
+    testing::register_test_scorers();
+    ManagerApp app;
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    verify_tenant(app, "alpha.myshopify.com");
+    app.products = {record(product_with_images("1", {"a", "a"}, 50)), record(product_with_images("2", {"b"}))};
+    app.collections = {record({{"id", "c1"}, {"test_score", 10}})};
+    const char* titles[] = {"Koleksiyon verisi", "Ürün verisi", "Görsel verisi", "Toplu ürün/varyant güncelleme"};
+    int minute = 0;
+    for (const char* title : titles) {
+        AuditEntry e;
+        e.time = "2026-12-21T10:" + std::to_string(10 + minute++) + ":00";
+        e.shop = "alpha.myshopify.com";
+        e.kind = std::string(title).rfind("Toplu", 0) == 0 ? "Ürün" : "Senkronizasyon";
+        e.title = title;
+        e.detail = "Tam senkronizasyon • 120 kayıt";
+        ASSERT_TRUE(append_audit_line(app_paths().AUDIT_LOG_PATH, e));
+    }
+    app._select_nav(0);
+    EXPECT_EQ(app.dashboard_history_tree->topLevelItemCount(), 4);
+    const char* dir = std::getenv("TL_SCREENSHOT_DIR");
+    const auto folder = dir ? std::filesystem::path(dir) : std::filesystem::current_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(app.grab().save(QString::fromStdString((folder / "page_00_dashboard_filled.png").string())));
 }
 
 }  // namespace
