@@ -8,14 +8,11 @@
 #include "catalog_core/ui_text.h"
 #include "desktop/shell/observable.h"
 
-#include <QPointer>
-
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 
-class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -36,7 +33,6 @@ struct AccountState {
     QFrame* connection_strip = nullptr;
     QLabel* connection_short_label = nullptr;
     std::string _account_auto_connect_shop;  // domain of the auto-connect in flight
-    QPointer<QDialog> connect_dialog;
     // The number of pending changes of collections, products and images,
     // registered by the pending-change model; none registered counts as 0.
     std::function<std::size_t()> pending_change_count;
@@ -53,7 +49,6 @@ struct AccountState {
     QPushButton* account_sign_in_btn = nullptr;
     QPushButton* account_sign_up_btn = nullptr;
     QPushButton* account_logout_btn = nullptr;
-    QWidget* account_page = nullptr;
 };
 
 }  // namespace tessellor

@@ -154,7 +154,6 @@ void build_security_card(ManagerApp& app, QWidget* body) {
 
 void _build_account_tab_for_app(ManagerApp& app) {
     QWidget* page = app._add_page("account.profile_title");
-    app.account_page = page;
     app._build_page_banner(page, "account.profile_title", "account.profile_subtitle");
 
     auto* scroll = new QScrollArea(page);

@@ -307,7 +307,6 @@ void _connect_shopify_secure_for_app(ManagerApp& app) {
     w.proceed->setDefault(true);  // the Return key presses Continue
     QObject::connect(frame.dialog, &QDialog::finished, frame.dialog,
                      [&app, shared](int) { dialog_closed(app, *shared); });
-    app.connect_dialog = frame.dialog;
     frame.dialog->show();
     (w.email->text().isEmpty() ? w.email : w.password)->setFocus();
 }

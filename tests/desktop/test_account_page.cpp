@@ -159,5 +159,52 @@ TEST_F(AccountPage, LogoutWithoutATokenSendsNoRevokeAndAFailedRevokeStillSignsOu
     EXPECT_EQ(w.account_status_var.get(), ui_text("account.status_signed_out"));
 }
 
+TEST_F(AccountPage, AShopChosenOnThePageConnectsAfterItsGuards) {
+    {
+        auto guard = backend.fake.lock();
+        FakeShop& second = backend.fake.add_shop("shop-2", "ikinci.myshopify.com");
+        second.display_name = "İkinci";
+        backend.fake.grant(FAKE_EMAIL, "shop-2", "admin");
+    }
+    save_signed_in_session();
+    ManagerApp& w = window();
+    ASSERT_TRUE(pump_until([&] { return w.account_shops_tree->topLevelItemCount() == 2; }, 5000));
+    EXPECT_FALSE(connected());  // two shops and none saved: nothing connects by itself
+
+    w.account_shops_tree->clearSelection();
+    _account_use_selected_shop_for_app(w);
+    EXPECT_TRUE(saw_box(ui_text("account.select_shop")));
+
+    w.account_shops_tree->setCurrentItem(w.account_shops_tree->topLevelItem(1));
+    auto busy = _busy_progress_start_for_app(w, "Test", "Test");
+    _account_use_selected_shop_for_app(w);
+    EXPECT_TRUE(saw_box(ui_text("Devam eden işlem tamamlanmadan mağaza değiştirilemez.")));
+    _busy_progress_close_for_app(w, busy);
+    pump();
+    EXPECT_EQ(shop_reads(), 0);
+
+    const auto tenant = w._tenant_generation.load();
+    _account_use_selected_shop_for_app(w);
+    EXPECT_EQ(w.account_status_var.get(), ui_text("account.connecting_shop"));
+    ASSERT_TRUE(pump_until([&] { return connected(); }, 5000));
+    EXPECT_EQ(w.shop_var.get(), "ikinci.myshopify.com");
+    EXPECT_EQ(w._active_shop_id.get(), "shop-2");
+    EXPECT_GT(w._tenant_generation.load(), tenant);
+    EXPECT_EQ(json::get_string(load_account_session(), "shop"), "ikinci.myshopify.com");
+    EXPECT_TRUE(saw_box(ui_text("connection.oauth_connected_message", {{"name", "ikinci"}})));
+    EXPECT_TRUE(pump_until([&] { return w.account_role_var.get() == ui_text("admin"); }, 5000));
+}
+
+TEST_F(AccountPage, TheConnectDialogNeedsAnHttpsServiceAddress) {
+    setenv("TESSELLOR_BACKEND_URL", "http://127.0.0.1:9", 1);
+    reload_settings_for_tests();
+    ManagerApp& w = window();
+    _connect_shopify_secure_for_app(w);
+    unsetenv("TESSELLOR_BACKEND_URL");
+    reload_settings_for_tests();
+    EXPECT_TRUE(saw_box(ui_text("connection.backend_https_required")));
+    EXPECT_EQ(dialog("connection.account_title"), nullptr);
+}
+
 }  // namespace
 }  // namespace tessellor::testing

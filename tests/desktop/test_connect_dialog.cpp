@@ -113,7 +113,9 @@ TEST_F(ConnectDialog, FailuresShowInTheStatusLineAndLeaveTheDialogOpen) {
         continue_with(c.email, c.password, c.shop);
         EXPECT_TRUE(ends_with_status(c.expected)) << c.name << ": " << status_of(dialog("connection.account_title"));
         EXPECT_EQ(opened_count() > before, c.browser_opened) << c.name;
-        if (c.password.empty()) EXPECT_EQ(backend.fake.count("/auth/v1/token"), token_requests) << c.name;
+        if (c.password.empty()) {
+            EXPECT_EQ(backend.fake.count("/auth/v1/token"), token_requests) << c.name;
+        }
         EXPECT_FALSE(connected()) << c.name;
     }
 }
