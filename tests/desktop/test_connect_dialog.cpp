@@ -18,6 +18,15 @@ std::string normalizer_message(const std::string& shop) {
     return {};
 }
 
+std::string sign_in_refusal(const KestrovaBackend& client) {
+    try {
+        client.sign_in(FAKE_EMAIL, "wrong-password");
+    } catch (const KestrovaBackendError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 class ConnectDialog : public AccountWindowTest {
 protected:
     // Opens the dialog, fills it and presses Continue; returns the dialog.
@@ -91,6 +100,8 @@ TEST_F(ConnectDialog, FailuresShowInTheStatusLineAndLeaveTheDialogOpen) {
         {"no password, saved session of another account", {}, "baska@example.com", "", FAKE_SHOP,
          ui_text("connection.password_required"), false},
         {"invalid shop", {}, FAKE_EMAIL, FAKE_PASSWORD, "bad shop!", normalizer_message("bad shop!"), false},
+        // The dialog shows the service's own text for refused credentials.
+        {"wrong password", {}, FAKE_EMAIL, "wrong-password", FAKE_SHOP, sign_in_refusal(backend.client()), false},
         {"start without state", empty_state, FAKE_EMAIL, FAKE_PASSWORD, FAKE_SHOP,
          ui_text("connection.oauth_start_failed"), false},
         {"address not https", plain_http, FAKE_EMAIL, FAKE_PASSWORD, FAKE_SHOP,

@@ -153,5 +153,19 @@ TEST_F(ConnectionGenerations, AnActivationOfAnOlderGenerationChangesNothing) {
     EXPECT_TRUE(w.shop_var.get().empty());
 }
 
+TEST_F(ConnectionGenerations, AnAutoConnectOfAShopInFlightIsNotStartedTwice) {
+    ManagerApp& w = window();
+    const KestrovaAuthSession session = backend.sign_in();
+    AccountOverview overview = backend.client().account_overview(session.access_token);
+    _account_apply_overview_for_app(w, session, overview, false);
+    _account_auto_connect_shop_for_app(w, session, overview, FAKE_SHOP);
+    _account_auto_connect_shop_for_app(w, session, overview, " Demo-Store.myshopify.com ");
+    EXPECT_EQ(w._account_auto_connect_shop, FAKE_SHOP);
+    ASSERT_TRUE(pump_until([&] { return connected(); }, 5000));
+    EXPECT_EQ(reads_of_shop(), 1);
+    EXPECT_TRUE(w._account_auto_connect_shop.empty());
+    EXPECT_TRUE(boxes.boxes().empty());  // silent
+}
+
 }  // namespace
 }  // namespace tessellor::testing
