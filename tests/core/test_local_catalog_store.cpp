@@ -163,6 +163,28 @@ TEST_F(LocalCatalogStoreTest, AReaderNeverSeesAKindHalfReplaced) {
     EXPECT_EQ(odd_sizes.load(), 0);
 }
 
+TEST_F(LocalCatalogStoreTest, ALoadedRecordCanBeCopiedOnSeveralThreadsAtOnce) {
+    LocalCatalogStore store(db_path, NS_A);
+    json::object big = product("1");
+    for (int i = 0; i < 40; ++i) big["field" + std::to_string(i)] = json::array{"a", "b", i};
+    store.upsert_many("products", {big});
+    const auto shared = std::make_shared<const json::object>(store.load("products").at(0));
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                json::object copy = *shared;
+                copy["thread"] = std::to_string(t) + std::string(64, 'x');
+                copy.erase("thread");
+                if (copy != big) ++mismatches;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
 TEST_F(LocalCatalogStoreTest, OpeningAndReadingNeverWaitForARunningWrite) {
     LocalCatalogStore(db_path, NS_A).upsert_many("products", {product("1")});
     sqlite::Connection writer(db_path, 1000);
