@@ -67,6 +67,28 @@ void BM_LoadLargeCatalog(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeCatalog)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The products kind: the product centre's record (core fields, no nested lists).
+void BM_LoadLargeProductsKind(benchmark::State& state) {
+    testing::TempDir dir;
+    LocalCatalogStore store(dir.path() / "catalog_cache.sqlite3", NAMESPACE);
+    CatalogRecords core = large_catalog();
+    for (auto& r : core) {
+        r.erase("variants");
+        r.erase("media");
+        r.erase("collections");
+        r["mediaCount"] = json::object{{"count", 3}};
+    }
+    store.replace_all("products", core);
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        CatalogRecords records = store.load("products");
+        loaded = records.size();
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["products"] = static_cast<double>(loaded);
+}
+BENCHMARK(BM_LoadLargeProductsKind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_IncrementalSyncOnePercentChanged(benchmark::State& state) {
     testing::TempDataDir data;
     testing::FakeBackendFixture backend;
