@@ -7,9 +7,11 @@
 #include "catalog_core/json_io.h"
 #include "catalog_core/sha256.h"
 #include "catalog_core/shopify_error.h"
+#include "catalog_core/text/unicode_text.h"
 #include "catalog_core/ui_text.h"
 
-#include <openssl/evp.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +21,13 @@
 namespace tessellor {
 namespace {
 
-bool is_word_char(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || u >= 0x80;
+// A character of a word in the regular-expression sense: a letter, a digit
+// or a number of any script, or the underscore. A byte-order mark or a
+// non-breaking space next to "mutation" therefore leaves it a whole word.
+bool is_word_char(UChar32 c) {
+    if (c == '_') return true;
+    const int32_t mask = U_MASK(u_charType(c));
+    return (mask & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
 double number_of(const boost::json::object& o, std::string_view key) {
@@ -50,6 +56,27 @@ bool is_throttled(const boost::json::array& errors) {
     });
 }
 
+// The reply's `errors` when it holds any: a non-empty list, or a single
+// error given as a text or an object (as Shopify answers some refusals).
+const boost::json::value* errors_of(const boost::json::object& reply) {
+    const auto* errors = json::find(reply, "errors");
+    return errors && json::truthy(*errors) ? errors : nullptr;
+}
+
+// "GraphQL hatası: " and the errors' texts joined by "; ".
+std::string graphql_error_text(const boost::json::value& errors) {
+    std::string joined;
+    if (errors.is_array()) {
+        for (const auto& e : errors.get_array()) {
+            if (!joined.empty()) joined += "; ";
+            joined += error_text(e);
+        }
+    } else {
+        joined = error_text(errors);
+    }
+    return "GraphQL hatası: " + joined;
+}
+
 boost::json::object data_of(const boost::json::object& reply) { return json::get_object(reply, "data"); }
 
 }  // namespace
@@ -67,12 +94,12 @@ std::string strip_graphql_comments(const std::string& document) {
 }
 
 bool document_names_mutation(const std::string& document) {
-    const std::string text = lower_text(strip_graphql_comments(document));
-    const std::string word = "mutation";
-    for (size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1)) {
-        const bool starts = pos == 0 || !is_word_char(text[pos - 1]);
-        const size_t end = pos + word.size();
-        const bool ends = end >= text.size() || !is_word_char(text[end]);
+    const icu::UnicodeString text = text::to_ustring(lower_text(strip_graphql_comments(document)));
+    const icu::UnicodeString word(u"mutation");
+    for (int32_t pos = text.indexOf(word); pos >= 0; pos = text.indexOf(word, pos + 1)) {
+        const bool starts = pos == 0 || !is_word_char(text.char32At(text.moveIndex32(pos, -1)));
+        const int32_t end = pos + word.length();
+        const bool ends = end >= text.length() || !is_word_char(text.char32At(end));
         if (starts && ends) return true;
     }
     return false;
@@ -149,7 +176,9 @@ KestrovaAuthSession SecureBackendShopifyClient::_ensure_account_session() {
     if (session.needs_refresh(120)) {
         try {
             session = _refresh_account_session_singleflight(backend_, session, shop_, generation);
-        } catch (const KestrovaBackendError&) {
+        } catch (const std::exception&) {
+            // Every failed renewal, the service's or saving the renewed
+            // session, leaves the account without a usable session.
             throw ShopifyError(ui_text("connection.account_session_expired"));
         }
         set_auth_session(session);
@@ -193,9 +222,9 @@ boost::json::object SecureBackendShopifyClient::query(const std::string& documen
             throw ShopifyError(e.what());
         }
         learn_scopes(reply);
-        const boost::json::array& errors = json::get_array(reply, "errors");
-        if (errors.empty()) return data_of(reply);
-        if (is_throttled(errors) && attempt + 1 < READ_ATTEMPTS) {
+        const boost::json::value* errors = errors_of(reply);
+        if (!errors) return data_of(reply);
+        if (errors->is_array() && is_throttled(errors->get_array()) && attempt + 1 < READ_ATTEMPTS) {
             const double wait = _throttle_wait_seconds(reply, attempt);
             char note[128];
             std::snprintf(note, sizeof note, "Shopify yoğunluk sınırı • %.1f sn bekleniyor, işlem devam edecek…", wait);
@@ -209,12 +238,7 @@ boost::json::object SecureBackendShopifyClient::query(const std::string& documen
             else std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             continue;
         }
-        std::string joined;
-        for (const auto& e : errors) {
-            if (!joined.empty()) joined += "; ";
-            joined += error_text(e);
-        }
-        throw ShopifyError("GraphQL hatası: " + joined);
+        throw ShopifyError(graphql_error_text(*errors));
     }
     return {};  // not reached: the last attempt returns or throws
 }
@@ -243,6 +267,9 @@ boost::json::object SecureBackendShopifyClient::mutation(const std::string& docu
         }
         throw ShopifyError(e.what());
     }
+    // A write that Shopify answered with errors did not succeed, whatever
+    // `data` holds (often nothing, so no userErrors would show the failure).
+    if (const boost::json::value* errors = errors_of(reply)) throw ShopifyError(graphql_error_text(*errors));
     return data_of(reply);
 }
 

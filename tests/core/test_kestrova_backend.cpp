@@ -309,6 +309,8 @@ TEST(KestrovaAuthSession, TokenRepliesAndRenewalTest) {
         {R"({"access_token": "at", "expires_in": null})", 3600},
         {R"({"access_token": "at", "expires_in": 10})", 60},
         {R"({"access_token": "at", "expires_in": 7200})", 7200},
+        {R"({"access_token": "at", "expires_in": 1800.9})", 1800},
+        {R"({"access_token": "at", "expires_in": 10.5})", 60},
     };
     for (const auto& [reply, seconds] : lifetimes) {
         const auto s = KestrovaAuthSession::from_payload(" Ayse@Example.com ", json::parse(reply)->get_object());

@@ -103,6 +103,10 @@ TEST_F(StoreClientTest, TheReadChannelRefusesMutations) {
         {"Mutation Rename { x }", true},
         {"query ManagerShop { shop { id } }\nMUTATION { y }", true},
         {"query ManagerShop { a: mutation }", true},
+        // A byte-order mark or a non-breaking space is no part of a word.
+        {"query ManagerShop { shop { id } }\n\xEF\xBB\xBFmutation Rename { x }", true},
+        {"query ManagerShop { shop { id } }\n\xC2\xA0Mutation\xC2\xA0{ x }", true},
+        {"query ManagerShop { shop { \xC3\xBCmutation } }", false},
     };
     for (const auto& [document, blocked] : documents) {
         fake.clear_log();
@@ -121,9 +125,14 @@ TEST_F(StoreClientTest, ErrorsOfReadsBecomeStoreErrors) {
                R"({"errors": [{"message": "Field 'x' doesn't exist"}, {"code": 7}, "plain"], "data": null})");
     EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }),
               R"(GraphQL hatası: Field 'x' doesn't exist; {"code": 7}; plain)");
+    // A refusal given as one text or one object is an error, not an empty catalog.
+    reply_next("/functions/v1/shopify-graphql-read", 200, R"({"errors": "[API] Invalid API key or access token"})");
+    EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }), "GraphQL hatası: [API] Invalid API key or access token");
+    reply_next("/functions/v1/shopify-graphql-read", 200, R"({"errors": {"message": "Access denied"}, "data": {}})");
+    EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }), "GraphQL hatası: Access denied");
     reply_next("/functions/v1/shopify-graphql-read", 500, R"({"message": "relay down"})");
     EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }), "Kestrova backend HTTP 500: relay down");
-    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), 2) << "a failed request is never repeated";
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), 4) << "a failed request is never repeated";
     EXPECT_EQ(failure([&] { store->query("query ManagerUnknown { x }"); }),
               "GraphQL hatası: fake backend: no read handler for 'ManagerUnknown'");
 }
@@ -240,12 +249,15 @@ TEST_F(StoreClientTest, WriteRefusalsAreMappedToTheirTexts) {
         {403, R"({"error": "forbidden", "msg": " shop_not_authorized "})", ui_text("connection.shop_not_authorized")},
         {403, R"({"msg": "plan_required"})", "Kestrova backend HTTP 403: plan_required"},
         {500, "upstream failed", "Kestrova backend HTTP 500: upstream failed"},
+        // Shopify refused the write: no userErrors would tell the caller.
+        {200, R"({"data": {"collectionUpdate": null}, "errors": [{"message": "Access denied for collectionUpdate field."}]})",
+         "GraphQL hatası: Access denied for collectionUpdate field."},
     };
     for (const auto& [status, body, shown] : cases) {
         reply_next("/functions/v1/shopify-graphql-write", status, body);
         EXPECT_EQ(failure([&] { store->mutation(document, json::object{{"input", json::object{}}}); }), shown) << body;
     }
-    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-write"), 5) << "a write is never retried";
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-write"), 6) << "a write is never retried";
     EXPECT_NE(ui_text("connection.write_ambiguous"), "connection.write_ambiguous");
 }
 
@@ -262,6 +274,18 @@ TEST_F(StoreClientTest, AnExpiringSessionIsRenewedOnceAndSaved) {
     const auto saved = load_account_session();
     EXPECT_EQ(json::get_string(saved, "access_token"), store->auth_session().access_token);
     EXPECT_EQ(json::get_string(saved, "shop"), FAKE_SHOP);
+}
+
+TEST_F(StoreClientTest, ARenewalThatCannotBeSavedEndsTheSession) {
+    KestrovaAuthSession due = store->auth_session();
+    due.expires_at = epoch_now() - 1;
+    store->set_auth_session(due);
+    // A directory where the session file belongs: the renewed session cannot replace it.
+    std::filesystem::create_directories(app_paths().ACCOUNT_SESSION_PATH / "blocked");
+    EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }), ui_text("connection.account_session_expired"));
+    EXPECT_EQ(fake.count("/auth/v1/token"), 1);
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), 0);
+    EXPECT_EQ(store->auth_session().access_token, due.access_token);
 }
 
 TEST_F(StoreClientTest, AClientOfAnEarlierAccountNeverReachesTheService) {
