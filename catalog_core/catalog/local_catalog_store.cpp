@@ -2,6 +2,7 @@
 
 #include "catalog_core/catalog/sqlite_db.h"
 #include "catalog_core/json_access.h"
+#include "catalog_core/ui_text.h"
 
 #include <algorithm>
 #include <ctime>
@@ -59,8 +60,8 @@ public:
             exec("PRAGMA foreign_keys=ON");
         } catch (const sqlite::SqliteError& e) {
             if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
-                throw CatalogCacheError("catalog cache is not a usable database: " + path.string() + " (" +
-                                        e.what() + ")");
+                throw CatalogCacheError(
+                    ui_text("catalog_cache.not_a_database", {{"path", path.string()}, {"error", e.what()}}));
             }
             throw;
         }
@@ -162,8 +163,9 @@ void LocalCatalogStore::_initialize() const {
     CacheConnection db(path_);
     const std::int64_t version = db.scalar_int("PRAGMA user_version");
     if (version > SCHEMA_VERSION) {
-        throw CatalogCacheError("catalog cache " + path_.string() + " has schema version " + std::to_string(version) +
-                                ", newer than this program's " + std::to_string(SCHEMA_VERSION));
+        throw CatalogCacheError(ui_text("catalog_cache.newer_schema", {{"path", path_.string()},
+                                                                       {"version", std::to_string(version)},
+                                                                       {"supported", std::to_string(SCHEMA_VERSION)}}));
     }
     // The version is set in the transaction that creates the schema, so a
     // current file needs no write lock here (a long sync may hold it).

@@ -1,5 +1,7 @@
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/sqlite_db.h"
+#include "catalog_core/constants.h"
+#include "catalog_core/i18n.h"
 #include "catalog_core/json_access.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -198,7 +200,14 @@ TEST_F(LocalCatalogStoreTest, AFileThatIsNotACurrentCacheIsReportedAndLeftAlone)
     std::filesystem::create_directories(db_path.parent_path());
     const std::string garbage(4096, 'x');
     std::ofstream(db_path, std::ios::binary) << garbage;
-    EXPECT_THROW(LocalCatalogStore(db_path, NS_A), CatalogCacheError);
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    try {
+        LocalCatalogStore store(db_path, NS_A);
+        ADD_FAILURE() << "no error";
+    } catch (const CatalogCacheError& e) {
+        EXPECT_NE(std::string(e.what()).find(db_path.string()), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Katalog önbelleği", 0), 0u) << e.what();
+    }
     std::stringstream content;
     content << std::ifstream(db_path, std::ios::binary).rdbuf();
     EXPECT_EQ(content.str(), garbage);
