@@ -48,17 +48,19 @@ struct Active {
 std::atomic<std::shared_ptr<const Discovery>> g_discovery{std::make_shared<const Discovery>()};
 std::atomic<std::shared_ptr<const Active>> g_active{std::make_shared<const Active>()};
 
-// String members only: an entry is found when present with a non-null value,
-// and only text values can be shown.
-TextMap string_members(const json::object& o) {
+// An entry is found when it is present with a non-null value; a value that is
+// not text (a number typed without quotes) is shown in its JSON text form.
+TextMap found_members(const json::object& o) {
     TextMap out;
     for (const auto& [key, value] : o) {
-        if (value.is_string()) out.insert_or_assign(std::string(key), std::string(value.get_string()));
+        if (value.is_null()) continue;
+        out.insert_or_assign(std::string(key),
+                             value.is_string() ? std::string(value.get_string()) : json::dump_line(value));
     }
     return out;
 }
 
-PackTexts pack_texts(const LocalePack& pack) { return {string_members(pack.phrases), string_members(pack.messages)}; }
+PackTexts pack_texts(const LocalePack& pack) { return {found_members(pack.phrases), found_members(pack.messages)}; }
 
 const std::string* find_in(const TextMap& map, std::string_view key) {
     const auto it = map.find(key);

@@ -33,13 +33,13 @@ std::vector<std::string> codes() {
 const char* const TR_PACK = R"({"meta": {"code": "tr", "name": "Türkçe", "order": 1},
   "messages": {"sync.done": "{count} kayıt okundu", "tr.only": "Yalnız Türkçe"}})";
 const char* const EN_PACK = R"({"meta": {"code": "en", "name": "English", "order": 2, "flag": " 🇺🇸 "},
-  "phrases": {"Kaydet": "Save", "Sil": "Delete", "Gösterilen:": "Shown:", "Hazır •": "Ready •", "Boş": ""},
+  "phrases": {"Kaydet": "Save", "Sil": "Delete", "Adet": "Quantity", "Gösterilen:": "Shown:", "Hazır •": "Ready •", "Boş": ""},
   "messages": {"sync.done": "{count} records read", "braces": "{{literal}} {count}",
                "runtime.variant_updated_count": "{count} variants updated",
                "runtime.export_selected_products": "Only {count} exported:\n{path}",
                "runtime.readonly_reference_field": "{field} is read-only."}})";
 const char* const DE_PACK = R"({"meta": {"code": "de", "name": "Deutsch", "order": 3},
-  "phrases": {"Kaydet": "Speichern", "Gösterilen:": "Angezeigt:"},
+  "phrases": {"Kaydet": "Speichern", "Gösterilen:": "Angezeigt:", "Sil": null, "Adet": 3},
   "messages": {"sync.done": "{count} Datensätze gelesen"}})";
 
 TEST(LanguageDiscovery, OrdersPacksAndAlwaysListsTurkish) {
@@ -108,7 +108,8 @@ TEST_F(Lookup, FallbacksByLanguage) {
         {"en", "Yeni Ürün", "Yeni Ürün"},          // English falls back to the source only
         {"en", "tr.only", "tr.only"},
         {"de", "Kaydet", "Speichern"},
-        {"de", "Sil", "Delete"},                   // missing in German: English
+        {"de", "Sil", "Delete"},                   // null in German counts as missing: English
+        {"de", "Adet", "3"},                       // any other value is found, in its text form
         {"de", "Yeni Ürün", "Yeni Ürün"},
         {"en", "Boş", ""},                          // an empty translation is found
         {"en", "Gösterilen: 3 / 10", "Shown: 3 / 10"},
