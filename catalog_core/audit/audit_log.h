@@ -31,7 +31,7 @@ struct AuditEntry {
 boost::json::object audit_entry_object(const AuditEntry& entry);
 // A stored object read back; a missing key is empty (count: 1).
 AuditEntry audit_entry_from_object(const boost::json::object& object);
-// The serialised entry and its line end, as one piece of text.
+// The serialised entry and its line end, as one text.
 std::string audit_line(const AuditEntry& entry);
 
 // The local date and time now, to the second, without zone ("2026-12-21T09:05:00").

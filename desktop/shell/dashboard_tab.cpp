@@ -65,10 +65,10 @@ QWidget* intro_row(QWidget* page) {
     return row;
 }
 
-QFrame* shortcut_card(ManagerApp& app, QWidget* parent, const ShortcutCard& spec) {
+QFrame* shortcut_card(ManagerApp& app, QWidget* parent, const ShortcutCard& card_def) {
     auto* card = new QFrame(parent);
     card->setObjectName("dashboardCard");
-    card->setProperty("tlSidebarId", spec.sidebar_id);
+    card->setProperty("tlSidebarId", card_def.sidebar_id);
     card->setStyleSheet(
         QStringLiteral("QFrame#dashboardCard { background: %1; border: 1px solid %2; }").arg(TL_CARD, TL_BORDER));
     card->setCursor(Qt::PointingHandCursor);
@@ -76,23 +76,23 @@ QFrame* shortcut_card(ManagerApp& app, QWidget* parent, const ShortcutCard& spec
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
 
-    auto* icon = new QLabel(QString::fromUtf8(spec.icon), card);
+    auto* icon = new QLabel(QString::fromUtf8(card_def.icon), card);
     icon->setStyleSheet(QStringLiteral("color: %1; background: %2; padding: 3px 9px; "
                                        "font-family: \"Segoe UI Symbol\", \"DejaVu Sans\", sans-serif; "
                                        "font-size: 15pt; font-weight: bold;")
-                            .arg(spec.icon_colour, spec.icon_background));
+                            .arg(card_def.icon_colour, card_def.icon_background));
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* title = text_label(card, ui_text(spec.title), TL_TEXT, TL_CARD, 10, true);
-    auto* description = text_label(card, ui_text(spec.description), TL_MUTED, TL_CARD, 9, false, 305);
+    auto* title = text_label(card, ui_text(card_def.title), TL_TEXT, TL_CARD, 10, true);
+    auto* description = text_label(card, ui_text(card_def.description), TL_MUTED, TL_CARD, 9, false, 305);
     texts->addWidget(title);
     texts->addWidget(description);
     texts->addStretch(1);
     row->addLayout(texts, 1);
 
-    auto* click = new ClickFilter(card, [&app, id = spec.sidebar_id] { app._select_nav(id); });
+    auto* click = new ClickFilter(card, [&app, id = card_def.sidebar_id] { app._select_nav(id); });
     for (QWidget* w : {static_cast<QWidget*>(card), static_cast<QWidget*>(icon), static_cast<QWidget*>(title),
                        static_cast<QWidget*>(description)}) {
         w->setCursor(Qt::PointingHandCursor);
