@@ -68,6 +68,9 @@ QLabel* add_status_line(DialogFrame& frame, const std::string& key, int wrap_wid
     status->setWordWrap(true);
     status->setMaximumWidth(wrap_width);
     style_text(status, TL_MUTED, nullptr, 9);
+    // A fixed-size dialog does not grow a wrapped label by itself: keep room
+    // for three lines so a longer status is never cut off.
+    status->setMinimumHeight(3 * status->fontMetrics().lineSpacing() + 4);
     frame.rows->addWidget(status, frame.rows->rowCount(), 0, 1, 2);
     return status;
 }
