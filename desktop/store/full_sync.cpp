@@ -62,6 +62,15 @@ void finish(ManagerApp& app, const std::string& row, const BusyControlPtr& contr
     showinfo(&app, SYNC_TITLE, "Ürünler, koleksiyonlar, görseller ve Katalog Temizleyici verileri güncellendi.");
 }
 
+// The collections' sync state keeps the schema just read, as the collections
+// page's own synchronisation does, so the cached catalog restores it.
+void keep_rule_schema_with_collections(const LocalCatalogStore& store, const json::object& schema) {
+    const json::object state = store.sync_state("collections");
+    json::object extra = json::get_object(state, "extra");
+    extra["rule_schema"] = schema;
+    store.set_sync_state("collections", json::get_int(state, "item_count"), extra);
+}
+
 // Runs on the worker: every kind in order, then hands the lists over.
 FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                              const LocalCatalogStore& store, const std::string& row, const BusyControlPtr& control,
@@ -89,6 +98,7 @@ FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBacken
     result.rule_schema = current_schema;
     try {
         result.rule_schema = rule_schema_from_conditions(client->query(RULE_CONDITIONS_QUERY));
+        keep_rule_schema_with_collections(store, result.rule_schema);
     } catch (...) {
         // The schema in use stays; the run goes on.
     }

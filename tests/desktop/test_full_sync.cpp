@@ -76,6 +76,10 @@ TEST(RuleSchema, EachConditionKeyedByItsRuleType) {
 }
 
 TEST_F(FullSyncTest, SyncsEveryKindThenARestartShowsTheCacheWithoutANetworkRead) {
+    backend.fake.register_read("ManagerRuleConditions", [](testing::ReadContext&) -> json::value {
+        return json::parse(R"({"collectionRulesConditions": [
+            {"ruleType": "TAG", "allowedRelations": ["EQUALS"], "defaultRelation": "EQUALS"}]})")->get_object();
+    });
     const std::size_t audit_lines_before = std::filesystem::exists(app_paths().AUDIT_LOG_PATH) ? 1 : 0;
     {
         ManagerApp app;
@@ -107,6 +111,7 @@ TEST_F(FullSyncTest, SyncsEveryKindThenARestartShowsTheCacheWithoutANetworkRead)
         // No audit line for the full synchronisation.
         EXPECT_EQ(std::filesystem::exists(app_paths().AUDIT_LOG_PATH) ? 1u : 0u, audit_lines_before);
         EXPECT_NE(app.settings_sync_product_var.get(), "—");
+        EXPECT_TRUE(app.rule_schema.contains("TAG"));
     }
 
     backend.fake.clear_log();
@@ -119,6 +124,7 @@ TEST_F(FullSyncTest, SyncsEveryKindThenARestartShowsTheCacheWithoutANetworkRead)
     EXPECT_EQ(restarted.media_items.size(), 24u);
     EXPECT_EQ(restarted.cleaner_products.size(), 12u);
     EXPECT_EQ(restarted.dashboard_metric_vars[1].get(), "12");
+    EXPECT_TRUE(restarted.rule_schema.contains("TAG"));  // kept with the collections' sync state
     EXPECT_EQ(backend.fake.count(READ_PATH), 0);
 }
 
