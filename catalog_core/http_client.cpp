@@ -118,7 +118,11 @@ std::string Response::header(std::string_view name) const {
     return {};
 }
 
-Response perform(const Request& request) {
+namespace {
+
+// One exchange: the request as it stands, a redirect reply returned as it is.
+// `redirect_url` receives the address a redirect reply points at.
+Response perform_once(const Request& request, std::string& redirect_url) {
     if (!request.url.starts_with("https://")) {
         throw TransportError(TransportError::Kind::refused_url, "only https addresses are allowed");
     }
@@ -138,12 +142,7 @@ Response perform(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (request.max_redirects > 0) {
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.max_redirects));
-    } else {
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    }
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // perform() follows, header by header
     std::string ca_file = request.ca_file.string();
     if (ca_file.empty()) {
         if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle) ca_file = bundle;
@@ -209,8 +208,73 @@ Response perform(const Request& request) {
     if (char* url = nullptr; curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
         response.effective_url = url;
     }
+    if (char* next = nullptr; curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+        redirect_url = next;
+    } else {
+        redirect_url.clear();
+    }
     response.body = std::move(sink.body);
     response.headers = std::move(sink.headers);
+    return response;
+}
+
+std::string lower_ascii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// "scheme://host:port" of an address, lower case; empty when it does not parse.
+std::string origin_of(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+    std::string origin;
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        const unsigned flags = part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0u;
+        if (curl_url_get(u.get(), part, &text, flags) != CURLUE_OK || !text) return {};
+        origin += text;
+        origin += part == CURLUPART_SCHEME ? "://" : part == CURLUPART_HOST ? ":" : "";
+        curl_free(text);
+    }
+    return lower_ascii(origin);
+}
+
+bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Headers that carry nothing of the caller's: only these go to another origin.
+bool is_neutral_header(const std::string& name) {
+    const std::string lower = lower_ascii(name);
+    return lower == "user-agent" || lower == "accept" || lower == "accept-language";
+}
+
+// The request that follows a redirect reply to `url`.
+Request follow(Request request, long status, const std::string& url, const std::string& first_origin) {
+    request.url = url;
+    if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+        request.method = "GET";
+        request.has_body = false;
+        request.body.clear();
+        std::erase_if(request.headers, [](const auto& h) { return lower_ascii(h.first) == "content-type"; });
+    }
+    if (origin_of(url) != first_origin) {
+        // Keys, tokens and cookies are meant for the first server alone.
+        std::erase_if(request.headers, [](const auto& h) { return !is_neutral_header(h.first); });
+    }
+    return request;
+}
+
+}  // namespace
+
+Response perform(const Request& request) {
+    global_init_once();
+    const std::string first_origin = origin_of(request.url);
+    Request current = request;
+    std::string redirect_url;
+    Response response = perform_once(current, redirect_url);
+    for (int hop = 0; hop < request.max_redirects && is_redirect(response.status) && !redirect_url.empty(); ++hop) {
+        current = follow(std::move(current), response.status, redirect_url, first_origin);
+        response = perform_once(current, redirect_url);
+    }
     return response;
 }
 

@@ -34,7 +34,10 @@ struct Request {
     // Optional limit on the whole transfer; zero means none.
     std::chrono::milliseconds total_timeout{0};
     std::size_t max_body_bytes = DEFAULT_MAX_BODY_BYTES;
-    int max_redirects = 0;  // 0: a redirect reply is returned as it is
+    // 0: a redirect reply is returned as it is. A followed redirect to
+    // another origin (scheme, host, port) carries only the User-Agent, Accept
+    // and Accept-Language headers: keys and tokens stay with the first server.
+    int max_redirects = 0;
     // CA certificates to trust instead of the system's; empty: CURL_CA_BUNDLE
     // when set, else the system store.
     std::filesystem::path ca_file;

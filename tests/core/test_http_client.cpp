@@ -109,6 +109,44 @@ TEST_F(HttpClientTest, RedirectsOnlyWhenAskedFor) {
     EXPECT_EQ(followed.body.size(), 20000u);
 }
 
+TEST_F(HttpClientTest, CredentialsNeverFollowARedirectToAnotherHost) {
+    // The same server under another name is another origin.
+    const std::string other_host = "https://localhost:" + std::to_string(fake.port());
+    fake.add_route("POST", "/away", [&](FakeBackend&, const testing::LoggedRequest&) {
+        return RawReply{307, "", "text/plain", {{"Location", other_host + "/echo"}}};
+    });
+    fake.add_route("POST", "/see-other", [&](FakeBackend&, const testing::LoggedRequest&) {
+        return RawReply{303, "", "text/plain", {{"Location", "/big"}}};
+    });
+    struct Case {
+        const char* path;
+        const char* method_after;
+        bool credentials_kept;
+    };
+    const Case cases[] = {
+        {"/away", "POST", false},     // 307 keeps the method and body, not the key
+        {"/see-other", "GET", true},  // same origin: every header goes on
+    };
+    for (const Case& c : cases) {
+        fake.clear_log();
+        auto r = request("POST", c.path);
+        r.headers = {{"User-Agent", "Tessellor-Desktop"}, {"apikey", "k1"}, {"Authorization", "Bearer secret"},
+                     {"Content-Type", "application/json"}};
+        r.body = R"({"a":1})";
+        r.has_body = true;
+        r.max_redirects = 3;
+        EXPECT_EQ(http::perform(r).status, c.method_after == std::string("GET") ? 200 : 201) << c.path;
+        const auto all = fake.requests();
+        ASSERT_EQ(all.size(), 2u) << c.path;
+        const auto& second = all[1];
+        EXPECT_EQ(second.method, c.method_after) << c.path;
+        EXPECT_EQ(second.header("user-agent"), "Tessellor-Desktop") << c.path;
+        EXPECT_EQ(second.header("apikey"), c.credentials_kept ? "k1" : "") << c.path;
+        EXPECT_EQ(second.header("authorization"), c.credentials_kept ? "Bearer secret" : "") << c.path;
+        EXPECT_EQ(second.body, c.method_after == std::string("GET") ? "" : R"({"a":1})") << c.path;
+    }
+}
+
 TEST_F(HttpClientTest, BodiesOverTheCapStopWhetherSizedOrChunked) {
     for (bool chunked : {false, true}) {
         FaultRule rule;
