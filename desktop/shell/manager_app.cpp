@@ -1,5 +1,6 @@
 #include "desktop/shell/manager_app.h"
 
+#include "catalog_core/account_session.h"
 #include "catalog_core/constants.h"
 #include "catalog_core/json_access.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
@@ -47,6 +48,8 @@ ManagerApp::ManagerApp() {
     sidebar_profile_name_var.set(ui_text("account.sign_in"));
     sidebar_profile_detail_var.set(ui_text("account.sign_in_hint_short"));
     language_var.set(shell_bridge::language_display(language_code));
+    // The developer connection file of earlier versions goes at every start.
+    forget_connection_config();
 
     _build_layout();
     _build_pages();

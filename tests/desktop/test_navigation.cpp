@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace tessellor {
 namespace {
 
@@ -104,6 +107,16 @@ TEST(StartPage, ComesFromThePreferences) {
         EXPECT_EQ(json::get_int(stored, "last_nav_target"), page);
         EXPECT_EQ(json::get_string(stored, "keep_me"), "yes");  // unknown keys travel along
     }
+}
+
+TEST(StartUp, TheOldConnectionFileGoesAndTheSessionStays) {
+    tessellor::testing::TempDataDir data;
+    std::filesystem::create_directories(app_paths().DATA_DIR);
+    std::ofstream(app_paths().CONFIG_PATH) << "{\"shop\": \"eski.myshopify.com\"}";
+    std::ofstream(app_paths().ACCOUNT_SESSION_PATH) << "{}";
+    ManagerApp app;
+    EXPECT_FALSE(std::filesystem::exists(app_paths().CONFIG_PATH));
+    EXPECT_TRUE(std::filesystem::exists(app_paths().ACCOUNT_SESSION_PATH));
 }
 
 TEST(DetailFilters, ToggleTwiceReturnsToTheStart) {
