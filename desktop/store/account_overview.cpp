@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <map>
+
 namespace tessellor {
 
 namespace {
@@ -31,16 +33,25 @@ void fill_shop_list(ManagerApp& app, const std::vector<ShopMembership>& shops, c
     QTreeWidget* tree = app.account_shops_tree;
     if (!tree) return;
     tree->clear();
-    QTreeWidgetItem* active_item = nullptr;
+    // One row per domain, the domain being the row's key. A repeated domain
+    // keeps its first place; an authorised entry takes the row over, so the
+    // row shows the membership the account may use.
+    std::map<std::string, QTreeWidgetItem*> rows;
     for (const auto& shop : shops) {
+        const std::string key = account::shop_key(shop.shop_domain);
+        auto found = rows.find(key);
+        if (found != rows.end() && !account::membership_is_active(shop)) continue;
+        QTreeWidgetItem* item = found != rows.end() ? found->second : new QTreeWidgetItem(tree);
+        rows[key] = item;
         const std::string role = trim_text(shop.role).empty() ? std::string("member") : trim_text(shop.role);
         const std::string status = shop.status == "active" ? "account.shop_active" : "account.shop_inactive";
-        auto* item = new QTreeWidgetItem(tree, QStringList{qs(account::shop_list_name(shop)), qs(trim_text(shop.shop_domain)),
-                                                           qs(ui_text(role)), qs(ui_text(status))});
+        const QStringList columns{qs(account::shop_list_name(shop)), qs(trim_text(shop.shop_domain)), qs(ui_text(role)),
+                                  qs(ui_text(status))};
+        for (int column = 0; column < columns.size(); ++column) item->setText(column, columns[column]);
         item->setData(0, Qt::UserRole, qs(shop.shop_domain));  // the row's id: the domain as given
-        if (!active_shop.empty() && account::shop_key(shop.shop_domain) == active_shop && !active_item)
-            active_item = item;
     }
+    const auto active = active_shop.empty() ? rows.end() : rows.find(active_shop);
+    QTreeWidgetItem* active_item = active != rows.end() ? active->second : nullptr;
     if (active_item) {
         tree->setCurrentItem(active_item);
         tree->scrollToItem(active_item);

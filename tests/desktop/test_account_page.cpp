@@ -59,6 +59,17 @@ TEST_F(AccountPage, AnOverviewListsEveryShopAndAuthorisesTheActiveOnes) {
     EXPECT_TRUE(w.account_logout_btn->isVisibleTo(w.account_logout_btn->parentWidget()));
     EXPECT_FALSE(w.account_sign_in_btn->isVisibleTo(w.account_sign_in_btn->parentWidget()));
 
+    // A domain listed again keeps one row; an authorised entry takes it over.
+    o.shops.push_back(listed("A.myshopify.com", "disabled", "sa-old"));
+    o.shops.push_back(listed(" C.myshopify.com", "active", "sc-new"));
+    _account_apply_overview_for_app(w, KestrovaAuthSession{}, o, false);
+    const auto relisted = rows();
+    ASSERT_EQ(relisted.size(), 3u);
+    EXPECT_EQ(relisted[0], shown[0]);
+    EXPECT_EQ(relisted[2][3], ui_text("account.shop_active"));
+    EXPECT_EQ(ss(w.account_shops_tree->topLevelItem(2)->data(0, Qt::UserRole).toString()), " C.myshopify.com");
+    EXPECT_EQ(w._account_memberships.size(), 3u);
+
     o.user_id = "";
     EXPECT_THROW(_account_apply_overview_for_app(w, KestrovaAuthSession{}, o, false), std::exception);
     EXPECT_EQ(w._account_user_id.get(), "u1");  // refused before anything changed
