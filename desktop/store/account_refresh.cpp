@@ -66,10 +66,16 @@ void _refresh_account_ui_for_app(ManagerApp& app, bool show_error) {
     app.account_status_var.set(ui_text("account.status_checking"));
     _refresh_sidebar_profile_for_app(app);
     const std::int64_t generation = _window_auth_generation_for_app(app);
-    std::optional<KestrovaBackend> backend = account_backend_or_none(app);
-    run_worker([&app, generation, show_error, backend] {
+    std::optional<KestrovaBackend> backend;
+    std::string backend_failure;  // why the account-service client could not be built
+    try {
+        backend = _kestrova_backend_for_app(app);
+    } catch (const std::exception& e) {
+        backend_failure = e.what();
+    }
+    run_worker([&app, generation, show_error, backend, backend_failure] {
         try {
-            if (!backend) throw KestrovaBackendError(ui_text("account.signin_required"));
+            if (!backend) throw KestrovaBackendError(backend_failure);
             KestrovaAuthSession session = _live_account_session_for_app(app);
             AccountOverview overview = backend->account_overview(session.access_token);
             if (!_auth_generation_is_current_for_app(app, generation)) return;

@@ -217,5 +217,17 @@ TEST_F(AccountPage, TheConnectDialogNeedsAnHttpsServiceAddress) {
     EXPECT_EQ(dialog("connection.account_title"), nullptr);
 }
 
+TEST_F(AccountPage, ARefreshWithoutAnHttpsAccountServiceShowsWhy) {
+    save_signed_in_session(FAKE_SHOP);
+    setenv("KESTROVA_SUPABASE_URL", "http://127.0.0.1:9", 1);
+    reload_settings_for_tests();
+    ManagerApp& w = window();
+    _refresh_account_ui_for_app(w, true);
+    ASSERT_TRUE(pump_until([&] { return !boxes.boxes().empty(); }, 5000));
+    EXPECT_TRUE(saw_box("HTTPS"));
+    EXPECT_FALSE(saw_box(ui_text("account.signin_required")));
+    EXPECT_EQ(w.account_status_var.get(), ui_text("account.status_signed_out"));
+}
+
 }  // namespace
 }  // namespace tessellor::testing
