@@ -128,8 +128,13 @@ void _account_use_selected_shop_for_app(ManagerApp& app) {
             if (_tenant_generation_for_app(app) != tenant_generation) return;
             save_account_session(session, read.client->shop());
             post_to_window(app, [&app, read, shop, ids, tenant_generation, report] {
-                _activate_secure_connection_for_app(app, shop, ids, nullptr, read.client, read.shop_record, false, true,
-                                                    std::nullopt, tenant_generation, report);
+                const bool activated = _activate_secure_connection_for_app(
+                    app, shop, ids, nullptr, read.client, read.shop_record, false, true, std::nullopt,
+                    tenant_generation, report);
+                // A switch the guards stopped connects nothing: the page
+                // leaves its connecting state.
+                if (!activated && app.account_status_var.get() == ui_text("account.connecting_shop"))
+                    app.account_status_var.set(ui_text("account.status_signed_in"));
             });
         } catch (const std::exception& e) {
             const std::string text = e.what();

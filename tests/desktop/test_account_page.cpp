@@ -204,6 +204,17 @@ TEST_F(AccountPage, AShopChosenOnThePageConnectsAfterItsGuards) {
     EXPECT_EQ(json::get_string(load_account_session(), "shop"), "ikinci.myshopify.com");
     EXPECT_TRUE(saw_box(ui_text("connection.oauth_connected_message", {{"name", "ikinci"}})));
     EXPECT_TRUE(pump_until([&] { return w.account_role_var.get() == ui_text("admin"); }, 5000));
+
+    // Back to the first shop with pending changes, answered No: the second
+    // store stays and the page no longer says it is connecting.
+    w.pending_change_count = [] { return std::size_t(2); };
+    boxes.answer(MessageBoxAnswer::no);
+    w.account_shops_tree->setCurrentItem(w.account_shops_tree->topLevelItem(0));
+    _account_use_selected_shop_for_app(w);
+    ASSERT_TRUE(pump_until([&] { return w.account_status_var.get() != ui_text("account.connecting_shop"); }, 5000));
+    EXPECT_TRUE(saw_box(ui_text("store.switch.pending_warning", {{"count", "2"}})));
+    EXPECT_EQ(w.shop_var.get(), "ikinci.myshopify.com");
+    EXPECT_EQ(w.account_status_var.get(), ui_text("account.status_signed_in"));
 }
 
 TEST_F(AccountPage, TheConnectDialogNeedsAnHttpsServiceAddress) {
