@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 namespace tessellor {
 
@@ -100,7 +101,8 @@ void open_busy_window(ManagerApp& app, const BusyControlPtr& control, const std:
 
     app._busy_progress_text_var.set(message);
     app._busy_progress_pct_var.set(percent);
-    app._busy_progress_pct_text_var.set(busy_percent_text(percent));
+    // The opening figure is the whole part of the start value; updates round.
+    app._busy_progress_pct_text_var.set(std::to_string(static_cast<int>(percent)) + "%");
     app._busy_progress_text_var.subscribe(text, [text](const std::string& v) { text->setText(qs(v)); });
     app._busy_progress_pct_var.subscribe(bar, [bar](double v) { bar->setValue(static_cast<int>(v)); });
     app._busy_progress_pct_text_var.subscribe(figure, [figure](const std::string& v) { figure->setText(qs(v)); });

@@ -68,6 +68,17 @@ TEST_F(BusyWindowTest, OpensWithTitleMessageAndPercentThenUpdatesAndCloses) {
     EXPECT_EQ(app._busy_operation_control, nullptr);
 }
 
+TEST_F(BusyWindowTest, OpeningFigureIsTheWholePartOfTheStartPercent) {
+    const std::pair<std::optional<double>, const char*> cases[] = {
+        {13.7, "13%"}, {12.5, "12%"}, {99.9, "99%"}, {std::nullopt, "0%"}, {-2.0, "0%"}, {140.0, "100%"},
+    };
+    for (const auto& [percent, expected] : cases) {
+        auto control = _busy_progress_start_for_app(app, "A", "m", percent);
+        EXPECT_EQ(shown_percent(), expected) << percent.value_or(-999);
+        _busy_progress_close_for_app(app, control);
+    }
+}
+
 TEST_F(BusyWindowTest, ButtonsNoteAndHeightFollowTheAllowedActions) {
     _busy_progress_start_for_app(app, "Koleksiyonlar Senkronize Ediliyor", "…", std::nullopt, true, true);
     ASSERT_NE(win(), nullptr);
