@@ -4,11 +4,14 @@
 #include "catalog_core/ui_text.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
+#include "desktop/shell/widget_behaviours.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessellor {
@@ -30,6 +33,14 @@ ScrollPage make_scroll_page(QWidget* page, const char* background) {
         QStringLiteral("QWidget#cardPageViewport { background: %1; }").arg(background));
     if (auto* layout = qobject_cast<QBoxLayout*>(page->layout())) layout->addWidget(out.area, 1);
     return out;
+}
+
+void bind_wheel_when_idle(const ScrollPage& scroll) {
+    const QPointer<QScrollArea> area(scroll.area);
+    const QPointer<QWidget> inner(scroll.inner);
+    QTimer::singleShot(0, scroll.area, [area, inner] {
+        if (area && inner) _bind_canvas_mousewheel_tree(area, inner);
+    });
 }
 
 QGridLayout* two_column_grid(const ScrollPage& scroll) {

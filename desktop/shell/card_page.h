@@ -21,6 +21,9 @@ struct ScrollPage {
 };
 // background: the colour behind the cards.
 ScrollPage make_scroll_page(QWidget* page, const char* background);
+// Once the window is idle (every card built), the wheel over any widget of
+// the page scrolls the page, and no selection box under the pointer changes.
+void bind_wheel_when_idle(const ScrollPage& scroll);
 // The inner frame of a scroll page laid out as two columns of equal weight.
 QGridLayout* two_column_grid(const ScrollPage& scroll);
 

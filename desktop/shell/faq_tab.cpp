@@ -45,6 +45,7 @@ QWidget* section_page(QWidget* parent, const FaqSection& section) {
     column->setSpacing(8);
     for (const auto& [question, answer] : section.items) column->addWidget(question_card(scroll.inner, question, answer));
     column->addStretch(1);
+    bind_wheel_when_idle(scroll);
     return page;
 }
 

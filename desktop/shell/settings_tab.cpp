@@ -200,6 +200,7 @@ void _build_settings_tab(ManagerApp& app) {
     local_data_card(app, grid, scroll.inner);
     version_strip(app, grid, scroll.inner);
     grid->setRowStretch(5, 1);
+    bind_wheel_when_idle(scroll);
     _refresh_sync_status_labels(app);
 }
 

@@ -122,6 +122,7 @@ void _build_support_tab_for_app(ManagerApp& app) {
     security_card(app, grid, scroll.inner);
     include_card(grid, scroll.inner);
     grid->setRowStretch(4, 1);
+    bind_wheel_when_idle(scroll);
 }
 
 }  // namespace tessellor
