@@ -195,11 +195,13 @@ struct ConnectRun {
         post_if_current([app_ptr, widgets, session, overview, shop, ids, client, shop_record, generation = generation] {
             ManagerApp& window = *app_ptr;
             // The overview names the account before the tenant's cache is
-            // named, so the first connect already finds its cache.
+            // named, so the first connect already finds its cache. An
+            // overview the page refuses (no user id) does not stop the
+            // connection: the account refresh after the activation reports it.
             try {
                 _account_apply_overview_for_app(window, session, overview, false);
             } catch (const std::exception& e) {
-                return show_failure(widgets, e.what());
+                window.log(e.what());
             }
             // Set first: the activation closes the dialog, which must not
             // count as a cancel.

@@ -69,6 +69,18 @@ TEST_F(ConnectDialog, ConnectsTheTypedShopUnderItsNormalDomainOnTheFirstConnect)
     EXPECT_GT(w._cache_load_generation, 0);
 }
 
+TEST_F(ConnectDialog, AnOverviewWithoutAUserIdStillConnectsTheVerifiedShop) {
+    {
+        auto guard = backend.fake.lock();
+        backend.fake.find_account(FAKE_EMAIL)->user_id = "";
+    }
+    continue_with(FAKE_EMAIL, FAKE_PASSWORD, FAKE_SHOP);
+    ASSERT_TRUE(pump_until([&] { return connected(); }, 5000)) << status_of(dialog("connection.account_title"));
+    EXPECT_EQ(app->shop_var.get(), FAKE_SHOP);
+    EXPECT_EQ(app->_account_user_id.get(), "");
+    EXPECT_EQ(app->_cache_load_generation, 0);  // no account named: no tenant cache to load
+}
+
 TEST_F(ConnectDialog, EmptyPasswordUsesALiveSavedSessionOfTheSameAccountWithoutAnyTokenRequest) {
     save_signed_in_session();
     const int token_requests = backend.fake.count("/auth/v1/token");
