@@ -2,6 +2,7 @@
 // security, each a white card.
 #include "catalog_core/constants.h"
 #include "catalog_core/ui_text.h"
+#include "desktop/shell/card_page.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
@@ -182,6 +183,7 @@ void _build_account_tab_for_app(ManagerApp& app) {
     grid->setRowStretch(3, 1);
     scroll->setWidget(inner);
     page->layout()->addWidget(scroll);
+    bind_wheel_when_idle(ScrollPage{scroll, inner});
 
     app.hooks.refresh_account_ui = [&app] { _refresh_account_ui_for_app(app); };
     app.hooks.refresh_sidebar_profile = [&app] { _refresh_sidebar_profile_for_app(app); };
