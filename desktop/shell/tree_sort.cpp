@@ -91,8 +91,11 @@ bool reorder(QAbstractItemView* list, const std::vector<int>& order) {
         return true;
     }
     if (auto* model = qobject_cast<QStandardItemModel*>(list->model())) {
+        // Taken from the end (cheap for the model), then put back in their old order.
         std::vector<QList<QStandardItem*>> rows;
-        for (int i = model->rowCount() - 1; i >= 0; --i) rows.insert(rows.begin(), model->takeRow(i));
+        rows.reserve(model->rowCount());
+        for (int i = model->rowCount() - 1; i >= 0; --i) rows.push_back(model->takeRow(i));
+        std::reverse(rows.begin(), rows.end());
         for (int row : order) model->appendRow(rows[row]);
         return true;
     }
