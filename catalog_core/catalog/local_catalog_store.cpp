@@ -49,6 +49,12 @@ std::string trimmed(std::string text) {
     return text.substr(first, last - first + 1);
 }
 
+// The file name as UTF-8 text for a message, on every system.
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 // One connection per operation: WAL, synchronous NORMAL, foreign keys on.
 // A file that is not a database fails here, before anything is written.
 class CacheConnection : public sqlite::Connection {
@@ -61,7 +67,7 @@ public:
         } catch (const sqlite::SqliteError& e) {
             if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
                 throw CatalogCacheError(
-                    ui_text("catalog_cache.not_a_database", {{"path", path.string()}, {"error", e.what()}}));
+                    ui_text("catalog_cache.not_a_database", {{"path", path_text(path)}, {"error", e.what()}}));
             }
             throw;
         }
@@ -153,7 +159,11 @@ std::string_view LocalCatalogStore::_kind(std::string_view kind) {
 std::string LocalCatalogStore::_stamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &now);
+#else
     gmtime_r(&now, &tm);
+#endif
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S+00:00", &tm);
     return buf;
@@ -163,7 +173,7 @@ void LocalCatalogStore::_initialize() const {
     CacheConnection db(path_);
     const std::int64_t version = db.scalar_int("PRAGMA user_version");
     if (version > SCHEMA_VERSION) {
-        throw CatalogCacheError(ui_text("catalog_cache.newer_schema", {{"path", path_.string()},
+        throw CatalogCacheError(ui_text("catalog_cache.newer_schema", {{"path", path_text(path_)},
                                                                        {"version", std::to_string(version)},
                                                                        {"supported", std::to_string(SCHEMA_VERSION)}}));
     }

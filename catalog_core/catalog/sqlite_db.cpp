@@ -3,13 +3,18 @@
 namespace tessellor::sqlite {
 
 Connection::Connection(const std::filesystem::path& path, int busy_timeout_ms) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_,
+    // SQLite takes the file name in UTF-8 on every system; on Windows the
+    // native name is UTF-16 and the narrow one the ANSI code page, which
+    // cannot hold every user folder name.
+    const std::u8string name = path.u8string();
+    const char* utf8_name = reinterpret_cast<const char*>(name.c_str());
+    const int rc = sqlite3_open_v2(utf8_name, &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw SqliteError("cannot open " + path.string() + ": " + message, rc & 0xff);
+        throw SqliteError(std::string("cannot open ") + utf8_name + ": " + message, rc & 0xff);
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, busy_timeout_ms);
