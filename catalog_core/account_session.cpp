@@ -1,4 +1,5 @@
 #include "catalog_core/account_session.h"
+#include "catalog_core/time_stamps.h"
 
 #include "catalog_core/backend_text.h"
 #include "catalog_core/constants.h"
@@ -16,15 +17,6 @@ namespace {
 std::mutex& session_file_lock() {
     static std::mutex m;
     return m;
-}
-
-std::string local_iso_now() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    return buf;
 }
 
 double number_or_zero(const boost::json::object& o, std::string_view key) {

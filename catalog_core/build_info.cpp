@@ -1,4 +1,5 @@
 #include "catalog_core/build_info.h"
+#include "catalog_core/time_stamps.h"
 
 #include "catalog_core/constants.h"
 #include "catalog_core/text/unicode_text.h"
@@ -32,22 +33,13 @@ std::string read_whole_file(const std::filesystem::path& path) {
     return content;
 }
 
-std::string utc_now_iso() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[40];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S+00:00", &tm);
-    return buf;
-}
-
 }  // namespace
 
 BuildInfo make_build_info(const std::filesystem::path& version_file) {
     std::string version = text::trim_space(read_whole_file(version_file));
     if (version.empty()) throw std::runtime_error(VERSION_FILE_EMPTY_ERROR);
     return BuildInfo{"Tessellor", std::move(version), "desktop-beta", "kestrova-branded-secure-desktop",
-                     utc_now_iso()};
+                     utc_iso_now()};
 }
 
 const BuildInfo& BUILD_INFO() {

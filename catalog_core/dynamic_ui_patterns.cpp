@@ -123,6 +123,16 @@ const std::vector<DynamicUiPattern>& dynamic_ui_patterns() {
         {"Görsel satırları karşılaştırılıyor • {done}/{total}", "runtime.image_rows_comparing", {{"done", D}, {"total", D}}},
         {"Koleksiyon satırları karşılaştırılıyor • {done}/{total}", "runtime.collection_rows_comparing",
          {{"done", D}, {"total", D}}},
+        // Progress lines of the catalog synchronisations, formatted in the core.
+        {"Değişen ürünler: {done}/{total}", "sync.progress_changed_products", {{"done", D}, {"total", D}}},
+        {"Değişen koleksiyonlar: {done}/{total}", "sync.progress_changed_collections", {{"done", D}, {"total", D}}},
+        {"SEO için değişen ürünler: {done}/{total}", "sync.progress_changed_seo_products", {{"done", D}, {"total", D}}},
+        {"SEO görselleri: {done}/{total}", "sync.progress_seo_images", {{"done", D}, {"total", D}}},
+        {"Çok varyantlı ürünler: {done}/{total}", "sync.progress_many_variant_products", {{"done", D}, {"total", D}}},
+        {"Çok görselli ürünler: {done}/{total}", "sync.progress_many_image_products", {{"done", D}, {"total", D}}},
+        {"{count} ürün yerel veritabanına kaydedildi", "sync.saved_products", {{"count", D}}},
+        {"{count} koleksiyon yerel veritabanına kaydedildi", "sync.saved_collections", {{"count", D}}},
+        {"{count} ürün temizleme analizi için kaydedildi", "sync.saved_cleaner_products", {{"count", D}}},
     };
     return rows;
 }

@@ -84,19 +84,6 @@ std::string audit_line(const AuditEntry& entry) {
     return json::dump_line(audit_entry_object(entry)) + AUDIT_LINE_END;
 }
 
-std::string local_iso_time_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &local);
-    return buffer;
-}
-
 bool append_audit_line(const std::filesystem::path& path, const AuditEntry& entry) noexcept {
     try {
         const std::string line = audit_line(entry);

@@ -34,9 +34,6 @@ AuditEntry audit_entry_from_object(const boost::json::object& object);
 // The serialised entry and its line end, as one text.
 std::string audit_line(const AuditEntry& entry);
 
-// The local date and time now, to the second, without zone ("2026-12-21T09:05:00").
-std::string local_iso_time_now();
-
 // Appends one line to path, creating its folders. The whole line goes out
 // in one write under a process-wide lock, so lines appended from several
 // threads never interleave. False on any failure; never throws.

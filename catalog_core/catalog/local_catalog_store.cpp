@@ -1,4 +1,5 @@
 #include "catalog_core/catalog/local_catalog_store.h"
+#include "catalog_core/time_stamps.h"
 
 #include "catalog_core/catalog/sqlite_db.h"
 #include "catalog_core/json_access.h"
@@ -156,18 +157,7 @@ std::string_view LocalCatalogStore::_kind(std::string_view kind) {
     throw std::invalid_argument("unsupported cache kind: " + std::string(kind));
 }
 
-std::string LocalCatalogStore::_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &now);
-#else
-    gmtime_r(&now, &tm);
-#endif
-    char buf[40];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S+00:00", &tm);
-    return buf;
-}
+std::string LocalCatalogStore::_stamp() { return utc_iso_now(); }
 
 void LocalCatalogStore::_initialize() const {
     CacheConnection db(path_);

@@ -1,4 +1,5 @@
 #include "desktop/shell/audit.h"
+#include "catalog_core/time_stamps.h"
 
 #include "catalog_core/constants.h"
 #include "desktop/shell/dashboard.h"
@@ -14,7 +15,7 @@ void _record_audit(ManagerApp& app, const std::string& kind, const std::string& 
         AuditEntry entry;
         entry.shop = _authenticated_shop_for_app(app);
         if (entry.shop.empty()) return;
-        entry.time = local_iso_time_now();
+        entry.time = local_iso_now();
         entry.kind = kind;
         entry.title = title;
         entry.detail = detail;

@@ -1,4 +1,5 @@
 #include "catalog_core/audit/audit_log.h"
+#include "catalog_core/time_stamps.h"
 #include "catalog_core/json_io.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -38,7 +39,7 @@ TEST(AuditLine, KeyOrderSeparatorsAndNonAscii) {
 }
 
 TEST(AuditLine, LocalTimeHasSecondsAndNoZone) {
-    const std::string now = local_iso_time_now();
+    const std::string now = local_iso_now();
     ASSERT_EQ(now.size(), 19u) << now;
     EXPECT_EQ(now[10], 'T');
     EXPECT_EQ(now.find_first_of("Z+."), std::string::npos);

@@ -1,0 +1,14 @@
+#pragma once
+// The program's time stamps, to the second: local ISO time for the files the
+// user may read (session, audit log), UTC with "+00:00" for build and cache records.
+
+#include <string>
+
+namespace tessellor {
+
+// "2026-12-21T18:44:50" in the local time zone.
+std::string local_iso_now();
+// "2026-12-21T18:44:50+00:00".
+std::string utc_iso_now();
+
+}  // namespace tessellor
