@@ -114,16 +114,16 @@ const KindSpec CLEANER_SPEC{"cleaner_products", CLEANER_PRODUCTS_QUERY, "product
                             },
                             complete_cleaner_one};
 
-SyncResult full_read(const KindSpec& spec, const ShopifyRead& read, const LocalCatalogStore& store,
+SyncResult full_read(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
                      const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
-    const std::string operation = document_operation_name(spec.full_document);
+    const std::string operation = document_operation_name(kind_def.full_document);
     CatalogRecords records =
-        as_records(paged_nodes(read, spec.full_document, spec.root_field, spec.full_page_size, checkpoint), operation);
-    if (spec.complete_all) spec.complete_all(read, records, progress, checkpoint);
+        as_records(paged_nodes(read, kind_def.full_document, kind_def.root_field, kind_def.full_page_size, checkpoint), operation);
+    if (kind_def.complete_all) kind_def.complete_all(read, records, progress, checkpoint);
     const auto count = static_cast<std::int64_t>(records.size());
-    store.replace_all(spec.kind, records,
+    store.replace_all(kind_def.kind, records,
                       json::object{{"mode", "full"}, {"new", count}, {"changed", 0}, {"deleted", 0}});
-    if (spec.saved_suffix) report(progress, count, count, std::to_string(count) + spec.saved_suffix);
+    if (kind_def.saved_suffix) report(progress, count, count, std::to_string(count) + kind_def.saved_suffix);
     return {std::move(records), SyncStats{"full", count, 0, 0, count}};
 }
 
@@ -138,14 +138,14 @@ std::vector<std::string> incomplete_cleaner_ids(const LocalCatalogStore& store) 
     return out;
 }
 
-SyncResult incremental_read(const KindSpec& spec, const ShopifyRead& read, const LocalCatalogStore& store,
+SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
                             const CatalogVersions& cached, const SyncProgress& progress,
                             const SyncCheckpoint& checkpoint) {
-    const std::string index_operation = document_operation_name(spec.index_document);
+    const std::string index_operation = document_operation_name(kind_def.index_document);
     // Remote index: id -> stamp; ids keep their first position, the last stamp wins.
     std::vector<std::string> remote_ids;
     std::unordered_map<std::string, std::string> remote;
-    for (const auto& node : paged_nodes(read, spec.index_document, spec.root_field, SYNC_INDEX_PAGE_SIZE, checkpoint)) {
+    for (const auto& node : paged_nodes(read, kind_def.index_document, kind_def.root_field, SYNC_INDEX_PAGE_SIZE, checkpoint)) {
         const json::object entry = as_record(node, index_operation);
         const std::string id = json::get_string(entry, "id");
         if (id.empty()) continue;
@@ -167,37 +167,37 @@ SyncResult incremental_read(const KindSpec& spec, const ShopifyRead& read, const
     };
     queue(new_ids);
     queue(changed_ids);
-    if (std::string_view(spec.kind) == "cleaner_products") queue(incomplete_cleaner_ids(store));
+    if (std::string_view(kind_def.kind) == "cleaner_products") queue(incomplete_cleaner_ids(store));
 
-    const std::string detail_operation = document_operation_name(spec.detail_document);
+    const std::string detail_operation = document_operation_name(kind_def.detail_document);
     CatalogRecords fetched;
     const auto n = static_cast<std::int64_t>(fetch.size());
     for (std::int64_t i = 0; i < n; ++i) {
         if (checkpoint) checkpoint();
-        const json::object data = read(spec.detail_document, json::object{{"id", fetch[static_cast<size_t>(i)]}});
-        const auto* node = json::find(data, spec.detail_root);
+        const json::object data = read(kind_def.detail_document, json::object{{"id", fetch[static_cast<size_t>(i)]}});
+        const auto* node = json::find(data, kind_def.detail_root);
         if (node && !node->is_null()) {
             json::object record = as_record(*node, detail_operation);
-            if (spec.complete_one) spec.complete_one(read, record, progress, checkpoint);
+            if (kind_def.complete_one) kind_def.complete_one(read, record, progress, checkpoint);
             fetched.push_back(std::move(record));
         }
-        report(progress, i + 1, std::max<std::int64_t>(n, 1), counted(spec.detail_prefix, i + 1, n));
+        report(progress, i + 1, std::max<std::int64_t>(n, 1), counted(kind_def.detail_prefix, i + 1, n));
     }
 
-    store.upsert_many(spec.kind, fetched);
-    const std::int64_t deleted = store.delete_missing(spec.kind, remote_ids);
-    CatalogRecords records = store.load(spec.kind);
+    store.upsert_many(kind_def.kind, fetched);
+    const std::int64_t deleted = store.delete_missing(kind_def.kind, remote_ids);
+    CatalogRecords records = store.load(kind_def.kind);
     SyncStats stats{"incremental", static_cast<std::int64_t>(new_ids.size()),
                     static_cast<std::int64_t>(changed_ids.size()), deleted, static_cast<std::int64_t>(records.size())};
-    store.set_sync_state(spec.kind, stats.total, stats.to_json());
+    store.set_sync_state(kind_def.kind, stats.total, stats.to_json());
     return {std::move(records), std::move(stats)};
 }
 
-SyncResult sync_kind(const KindSpec& spec, const ShopifyRead& read, const LocalCatalogStore& store,
+SyncResult sync_kind(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
                      const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
-    const CatalogVersions cached = store.versions(spec.kind);
-    if (cached.empty()) return full_read(spec, read, store, progress, checkpoint);
-    return incremental_read(spec, read, store, cached, progress, checkpoint);
+    const CatalogVersions cached = store.versions(kind_def.kind);
+    if (cached.empty()) return full_read(kind_def, read, store, progress, checkpoint);
+    return incremental_read(kind_def, read, store, cached, progress, checkpoint);
 }
 
 }  // namespace
