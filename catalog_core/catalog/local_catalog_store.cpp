@@ -75,22 +75,6 @@ public:
     }
 };
 
-// The memory of one loaded record: a growing arena, so a record is built
-// from a few large blocks instead of one allocation per value. Copies of a
-// record allocate from its arena too, and records are shared between
-// threads, so the arena takes a lock.
-class RecordArena : public boost::json::memory_resource {
-    void* do_allocate(std::size_t n, std::size_t align) override {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return arena_.allocate(n, align);
-    }
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
-    bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
-
-    std::mutex mutex_;
-    boost::json::monotonic_resource arena_;
-};
-
 // Upserts each record with an id; the last record of a repeated id wins.
 void write_rows(sqlite::Connection& db, const std::string& shop, std::string_view kind,
                 const CatalogRecords& records, const std::string& stamp) {
@@ -187,7 +171,7 @@ CatalogRecords LocalCatalogStore::load(std::string_view kind) const {
     boost::json::parser parser;
     while (select.step()) {
         const std::string_view text = select.column_text(0);
-        parser.reset(boost::json::make_shared_resource<RecordArena>());
+        parser.reset();
         boost::system::error_code ec;
         parser.write(text, ec);
         if (ec) continue;

@@ -171,6 +171,9 @@ TEST_F(LocalCatalogStoreTest, ALoadedRecordCanBeCopiedOnSeveralThreadsAtOnce) {
     for (int i = 0; i < 40; ++i) big["field" + std::to_string(i)] = json::array{"a", "b", i};
     store.upsert_many("products", {big});
     const auto shared = std::make_shared<const json::object>(store.load("products").at(0));
+    // Loaded records live in the default heap, so a copy frees its memory
+    // when it goes instead of growing a store shared with the original.
+    EXPECT_EQ(shared->storage().get(), boost::json::storage_ptr().get());
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
