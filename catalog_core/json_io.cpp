@@ -1,5 +1,8 @@
 #include "catalog_core/json_io.h"
 
+#include "catalog_core/text/unicode_text.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,39 +18,75 @@
 namespace tessellor::json {
 namespace {
 
-void append_escaped(std::string& out, std::string_view s) {
+// How a value is laid out: indent > 0 writes one member a line.
+struct Layout {
+    int indent;
+    const char* comma;
+    const char* colon;
+    bool sort_keys = false;
+    bool ascii_only = false;
+};
+
+constexpr Layout PRETTY{2, ",", ": "};
+constexpr Layout LINE{0, ", ", ": "};
+constexpr Layout COMPACT{0, ",", ":"};
+
+void append_u_escape(std::string& out, unsigned code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", code);
+    out += buf;
+}
+
+// Text is repaired to valid UTF-8 first, so whatever we write reads back.
+void append_escaped(std::string& out, std::string_view raw, bool ascii_only) {
+    std::string repaired;
+    if (!text::is_valid_utf8(raw)) repaired = text::valid_utf8(raw);
+    const std::string_view s = repaired.empty() ? raw : std::string_view(repaired);
     out.push_back('"');
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                default:
+                    if (c < 0x20) append_u_escape(out, c);
+                    else out.push_back(static_cast<char>(c));
+            }
+            ++i;
+            continue;
         }
+        const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (!ascii_only) {
+            out.append(s.substr(i, len));
+            i += len;
+            continue;
+        }
+        unsigned cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            append_u_escape(out, 0xD800 + (cp >> 10));
+            append_u_escape(out, 0xDC00 + (cp & 0x3FF));
+        } else {
+            append_u_escape(out, cp);
+        }
+        i += len;
     }
     out.push_back('"');
 }
 
-// indent > 0: pretty; 0: one line with ", " and ": "; -1: compact, no whitespace.
-void write_value(std::string& out, const value& v, int indent, int depth) {
-    const bool pretty = indent > 0;
-    const char* comma = indent < 0 ? "," : (pretty ? "," : ", ");
-    const char* colon = indent < 0 ? ":" : ": ";
+void write_value(std::string& out, const value& v, const Layout& layout, int depth) {
+    const bool pretty = layout.indent > 0;
     auto newline = [&](int d) {
         if (pretty) {
             out.push_back('\n');
-            out.append(static_cast<size_t>(d * indent), ' ');
+            out.append(static_cast<size_t>(d * layout.indent), ' ');
         }
     };
     switch (v.kind()) {
@@ -55,17 +95,17 @@ void write_value(std::string& out, const value& v, int indent, int depth) {
         case boost::json::kind::int64: out += std::to_string(v.get_int64()); break;
         case boost::json::kind::uint64: out += std::to_string(v.get_uint64()); break;
         case boost::json::kind::double_: out += format_number(v.get_double()); break;
-        case boost::json::kind::string: append_escaped(out, v.get_string()); break;
+        case boost::json::kind::string: append_escaped(out, v.get_string(), layout.ascii_only); break;
         case boost::json::kind::array: {
             const auto& a = v.get_array();
             if (a.empty()) { out += "[]"; break; }
             out.push_back('[');
             bool first = true;
             for (const auto& item : a) {
-                if (!first) out += comma;
+                if (!first) out += layout.comma;
                 first = false;
                 newline(depth + 1);
-                write_value(out, item, indent, depth + 1);
+                write_value(out, item, layout, depth + 1);
             }
             newline(depth);
             out.push_back(']');
@@ -74,21 +114,34 @@ void write_value(std::string& out, const value& v, int indent, int depth) {
         case boost::json::kind::object: {
             const auto& o = v.get_object();
             if (o.empty()) { out += "{}"; break; }
+            std::vector<const boost::json::key_value_pair*> members;
+            members.reserve(o.size());
+            for (const auto& kv : o) members.push_back(&kv);
+            if (layout.sort_keys) {
+                // UTF-8 byte order is code-point order.
+                std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
+            }
             out.push_back('{');
             bool first = true;
-            for (const auto& kv : o) {
-                if (!first) out += comma;
+            for (const auto* kv : members) {
+                if (!first) out += layout.comma;
                 first = false;
                 newline(depth + 1);
-                append_escaped(out, kv.key());
-                out += colon;
-                write_value(out, kv.value(), indent, depth + 1);
+                append_escaped(out, kv->key(), layout.ascii_only);
+                out += layout.colon;
+                write_value(out, kv->value(), layout, depth + 1);
             }
             newline(depth);
             out.push_back('}');
             break;
         }
     }
+}
+
+std::string dump_with(const value& v, const Layout& layout) {
+    std::string out;
+    write_value(out, v, layout, 0);
+    return out;
 }
 
 }  // namespace
@@ -105,22 +158,20 @@ std::optional<value> parse(std::string_view text) noexcept {
     }
 }
 
-std::string dump_pretty(const value& v) {
-    std::string out;
-    write_value(out, v, 2, 0);
-    return out;
+std::string dump_pretty(const value& v) { return dump_with(v, PRETTY); }
+std::string dump_line(const value& v) { return dump_with(v, LINE); }
+std::string dump_compact(const value& v) { return dump_with(v, COMPACT); }
+
+std::string dump_ascii(const value& v) {
+    Layout layout = COMPACT;
+    layout.ascii_only = true;
+    return dump_with(v, layout);
 }
 
-std::string dump_line(const value& v) {
-    std::string out;
-    write_value(out, v, 0, 0);
-    return out;
-}
-
-std::string dump_compact(const value& v) {
-    std::string out;
-    write_value(out, v, -1, 0);
-    return out;
+std::string dump_canonical(const value& v) {
+    Layout layout = COMPACT;
+    layout.sort_keys = true;
+    return dump_with(v, layout);
 }
 
 std::string format_number(double d) {

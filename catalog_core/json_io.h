@@ -25,6 +25,10 @@ std::string dump_pretty(const value& v);
 std::string dump_line(const value& v);
 // Compact: no whitespace between tokens, non-ASCII as is, keys in insertion order.
 std::string dump_compact(const value& v);
+// Compact, every non-ASCII character escaped as \uXXXX (request bodies).
+std::string dump_ascii(const value& v);
+// Compact with keys sorted by code point: one text per value, for hashing.
+std::string dump_canonical(const value& v);
 // Shortest text that reads back as the same double ("1.0", "0.1", "1e+16").
 std::string format_number(double d);
 

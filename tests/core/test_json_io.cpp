@@ -31,6 +31,22 @@ TEST(JsonDump, PrettyAndLineForms) {
               "{\n  \"b\": \"ç\\\"x\\n\",\n  \"a\": [\n    1,\n    2.5,\n    null,\n    true\n  ],\n  \"e\": {}\n}");
 }
 
+TEST(JsonDump, CompactAsciiAndCanonicalForms) {
+    object o;
+    o["z"] = "ğ😀";
+    o["a"] = array{1, object{{"y", 1}, {"b", 2}}};
+    EXPECT_EQ(dump_compact(o), R"({"z":"ğ😀","a":[1,{"y":1,"b":2}]})");
+    EXPECT_EQ(dump_ascii(o), R"({"z":"\u011f\ud83d\ude00","a":[1,{"y":1,"b":2}]})");
+    EXPECT_EQ(dump_canonical(o), R"({"a":[1,{"b":2,"y":1}],"z":"ğ😀"})");
+}
+
+TEST(JsonDump, InvalidUtf8IsRepairedSoTheTextReadsBack) {
+    const value v = object{{"k", std::string("a\xff\xc3")}};
+    for (const std::string& text : {dump_pretty(v), dump_line(v), dump_compact(v), dump_ascii(v)}) {
+        EXPECT_TRUE(parse(text).has_value()) << text;
+    }
+}
+
 TEST(JsonParse, BadInputGivesNothing) {
     for (const char* bad : {"", "{", "[1,", "\xff\xfe", "{\"a\": \"\xc3\"}"}) {
         EXPECT_FALSE(parse(bad).has_value()) << bad;
