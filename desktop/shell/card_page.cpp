@@ -53,19 +53,6 @@ QGridLayout* two_column_grid(const ScrollPage& scroll) {
     return grid;
 }
 
-QLabel* text_label(QWidget* parent, const std::string& text, const char* colour, const char* background,
-                   double size, bool bold, int wrap_px) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(qs(text));
-    style_text(label, colour, background, size, bold);
-    if (wrap_px > 0) {
-        label->setWordWrap(true);
-        label->setMaximumWidth(wrap_px);
-    }
-    return label;
-}
-
 Card make_card(QWidget* parent, const std::string& title, const std::string& description, int wrap_px) {
     Card card;
     card.frame = new QFrame(parent);

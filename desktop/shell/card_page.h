@@ -3,6 +3,7 @@
 // vertically scrolling area whose content takes the area's width, white cards
 // with a heading and a wrapped description, and wrapped text labels.
 
+#include "desktop/shell/theme.h"  // text_label
 #include <string>
 
 class QFrame;
@@ -26,11 +27,6 @@ ScrollPage make_scroll_page(QWidget* page, const char* background);
 void bind_wheel_when_idle(const ScrollPage& scroll);
 // The inner frame of a scroll page laid out as two columns of equal weight.
 QGridLayout* two_column_grid(const ScrollPage& scroll);
-
-// A label of already translated text, plain, in "Segoe UI" at size; wraps
-// at wrap_px when wrap_px > 0.
-QLabel* text_label(QWidget* parent, const std::string& text, const char* colour, const char* background,
-                   double size, bool bold, int wrap_px = 0);
 
 // A white card with a 1-pixel border, the title in bold 11 and the
 // description (left out when its text is empty) in muted 9, wrapped at

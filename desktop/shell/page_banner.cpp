@@ -16,15 +16,6 @@ namespace tessellor {
 
 namespace {
 
-QLabel* text_label(QWidget* parent, const std::string& text, const char* colour, const char* background, double size,
-                   bool bold) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(qs(text));
-    style_text(label, colour, background, size, bold);
-    return label;
-}
-
 QWidget* metric_chip(QWidget* parent, const BannerMetric& metric) {
     auto* chip = new QFrame(parent);
     chip->setObjectName("bannerChip");

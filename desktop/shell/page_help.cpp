@@ -26,25 +26,16 @@ constexpr std::array<std::pair<const char*, int>, 7> HELP_PAGES = {{
     {"dashboard", 5}, {"collection", 7}, {"product", 7}, {"media", 7}, {"cleaner", 7}, {"seo", 7}, {"settings", 6},
 }};
 
-QLabel* help_label(QWidget* parent, const std::string& text, const char* colour, const char* background, double size,
-                   bool bold) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(qs(text));
-    style_text(label, colour, background, size, bold);
-    return label;
-}
-
 QWidget* help_item(QWidget* parent, int number, const std::string& text) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, number == 1 ? 9 : 4, 12, 4);
-    auto* badge = help_label(row, std::to_string(number) + ".", TL_GREEN, TL_GREEN_SOFT, 10, true);
+    auto* badge = text_label(row, std::to_string(number) + ".", TL_GREEN, TL_GREEN_SOFT, 10, true);
     badge->setObjectName("helpNumber");
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(QFontMetrics(tl_font(10, true)).horizontalAdvance("000") + 6);
     layout->addWidget(badge, 0, Qt::AlignTop);
-    auto* body = help_label(row, text, "#333333", "#FFFFFF", 10, false);
+    auto* body = text_label(row, text, "#333333", "#FFFFFF", 10, false);
     body->setObjectName("helpText");
     body->setWordWrap(true);
     body->setMaximumWidth(640);
@@ -72,9 +63,9 @@ void _show_page_help_for_app(ManagerApp& app, const std::string& page_key) {
     auto* column = new QVBoxLayout(win);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(0);
-    column->addWidget(help_label(win, ui_text(prefix + ".title"), TL_TEXT, nullptr, 17, true));
+    column->addWidget(text_label(win, ui_text(prefix + ".title"), TL_TEXT, nullptr, 17, true));
     column->addSpacing(3);
-    auto* intro = help_label(win, ui_text(prefix + ".intro"), TL_MUTED, nullptr, 9, false);
+    auto* intro = text_label(win, ui_text(prefix + ".intro"), TL_MUTED, nullptr, 9, false);
     intro->setWordWrap(true);
     intro->setMaximumWidth(700);
     column->addWidget(intro);

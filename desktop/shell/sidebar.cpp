@@ -34,14 +34,6 @@ constexpr NavEntry NAV_ENTRIES[] = {
     {"SEO Merkezi", 4, "◎"},          {"Ayarlar", 10, "⚙"},
 };
 
-QLabel* sidebar_label(QWidget* parent, const std::string& text, const char* colour, double size, bool bold) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(qs(text));
-    style_text(label, colour, nullptr, size, bold);
-    return label;
-}
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
@@ -68,8 +60,8 @@ QWidget* logo_block(QWidget* parent) {
     }
     column->addWidget(logo, 0, Qt::AlignLeft);
     column->addSpacing(8);
-    column->addWidget(sidebar_label(block, "Tessellor", "#FFFFFF", 13, true));
-    column->addWidget(sidebar_label(block, ui_text("app.local_version", {{"version", APP_VERSION}}), TL_SIDEBAR_MUTED, 8, false));
+    column->addWidget(text_label(block, "Tessellor", "#FFFFFF", nullptr, 13, true));
+    column->addWidget(text_label(block, ui_text("app.local_version", {{"version", APP_VERSION}}), TL_SIDEBAR_MUTED, nullptr, 8, false));
     return block;
 }
 
@@ -91,14 +83,14 @@ void ManagerApp::_build_sidebar() {
     auto* left = new QWidget(card);
     auto* left_column = new QVBoxLayout(left);
     left_column->setContentsMargins(0, 0, 6, 0);
-    auto* dot = sidebar_label(left, "●", TL_SIDEBAR_MUTED, 12, true);
+    auto* dot = text_label(left, "●", TL_SIDEBAR_MUTED, nullptr, 12, true);
     left_column->addWidget(dot);
     auto* centre = new QWidget(card);
     auto* centre_column = new QVBoxLayout(centre);
     centre_column->setContentsMargins(0, 0, 0, 0);
     centre_column->setSpacing(1);
-    auto* name = sidebar_label(centre, sidebar_profile_name_var.get(), "#FFFFFF", 9, true);
-    auto* detail = sidebar_label(centre, sidebar_profile_detail_var.get(), TL_SIDEBAR_MUTED, 7, false);
+    auto* name = text_label(centre, sidebar_profile_name_var.get(), "#FFFFFF", nullptr, 9, true);
+    auto* detail = text_label(centre, sidebar_profile_detail_var.get(), TL_SIDEBAR_MUTED, nullptr, 7, false);
     name->setObjectName("sidebarProfileName");
     detail->setObjectName("sidebarProfileDetail");
     detail->setWordWrap(true);
@@ -106,7 +98,7 @@ void ManagerApp::_build_sidebar() {
     sidebar_profile_detail_var.subscribe(detail, [detail](const std::string& v) { detail->setText(qs(v)); });
     centre_column->addWidget(name);
     centre_column->addWidget(detail);
-    auto* arrow = sidebar_label(card, "›", TL_SIDEBAR_MUTED, 15, true);
+    auto* arrow = text_label(card, "›", TL_SIDEBAR_MUTED, nullptr, 15, true);
     card_row->addWidget(left, 0, Qt::AlignVCenter);
     card_row->addWidget(centre, 1);
     card_row->addWidget(arrow, 0, Qt::AlignVCenter);
@@ -173,7 +165,7 @@ void ManagerApp::_build_sidebar() {
     auto* language_column = new QVBoxLayout(language_holder);
     language_column->setContentsMargins(8, 0, 8, 0);
     language_column->setSpacing(4);
-    language_column->addWidget(sidebar_label(language_holder, ui_text("sidebar.language"), TL_SIDEBAR_MUTED, 8, true));
+    language_column->addWidget(text_label(language_holder, ui_text("sidebar.language"), TL_SIDEBAR_MUTED, nullptr, 8, true));
     sidebar_language_combo = make_combobox(language_holder, {}, nullptr, true);
     sidebar_language_combo->setObjectName("sidebarLanguage");
     for (const auto& display : shell_bridge::language_display_values()) sidebar_language_combo->addItem(qs(display));

@@ -3,6 +3,7 @@
 #include "catalog_core/constants.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -128,6 +129,19 @@ void style_text(QWidget* widget, const char* foreground, const char* background,
     css += background ? QStringLiteral(" background: %1;").arg(QString::fromLatin1(background))
                       : QStringLiteral(" background: transparent;");
     widget->setStyleSheet(css);
+}
+
+QLabel* text_label(QWidget* parent, const std::string& text, const char* colour, const char* background,
+                   double size, bool bold, int wrap_px) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(text));
+    style_text(label, colour, background, size, bold);
+    if (wrap_px > 0) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(wrap_px);
+    }
+    return label;
 }
 
 }  // namespace tessellor

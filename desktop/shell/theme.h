@@ -10,6 +10,7 @@
 
 #include <string>
 
+class QLabel;
 class QWidget;
 
 namespace tessellor {
@@ -43,5 +44,9 @@ namespace tessellor {
 // overrides the named styles there (a Primary.TButton would lose its blue);
 // give containers a selector ("QWidget#name { ... }").
 void style_text(QWidget* widget, const char* foreground, const char* background, double point_size, bool bold = false);
+// A label of already translated text, plain, styled as style_text does;
+// wraps at wrap_px when wrap_px > 0.
+QLabel* text_label(QWidget* parent, const std::string& text, const char* colour, const char* background,
+                   double size, bool bold = false, int wrap_px = 0);
 
 }  // namespace tessellor

@@ -31,13 +31,6 @@ std::function<void()> guarded(ManagerApp& app, std::function<void()> fn) {
     return guard_command(app, "account.profile_title", std::move(fn));
 }
 
-QLabel* styled_label(QWidget* parent, const std::string& text, const char* colour, double size, bool bold) {
-    auto* label = new QLabel(qs(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    style_text(label, colour, nullptr, size, bold);
-    return label;
-}
-
 // A white card with its title, its description and a body for its content.
 QWidget* account_card(QWidget* parent, const std::string& title_key, const std::string& desc_key) {
     auto* card = new QFrame(parent);
@@ -47,9 +40,9 @@ QWidget* account_card(QWidget* parent, const std::string& title_key, const std::
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(4);
-    column->addWidget(styled_label(card, ui_text(title_key), TL_TEXT, 11, true));
+    column->addWidget(text_label(card, ui_text(title_key), TL_TEXT, nullptr, 11, true));
     if (!desc_key.empty()) {
-        auto* desc = styled_label(card, ui_text(desc_key), TL_MUTED, 9, false);
+        auto* desc = text_label(card, ui_text(desc_key), TL_MUTED, nullptr, 9, false);
         desc->setWordWrap(true);
         desc->setMaximumWidth(900);
         column->addWidget(desc);
@@ -68,9 +61,9 @@ void value_row(QWidget* body, const std::string& label_key, TextVar& var) {
     auto* row = new QWidget(body);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = styled_label(row, ui_text(label_key), TL_MUTED, 9, false);
+    auto* label = text_label(row, ui_text(label_key), TL_MUTED, nullptr, 9, false);
     label->setFixedWidth(QFontMetrics(tl_font(9)).averageCharWidth() * 20);
-    auto* value = styled_label(row, var.get(), TL_TEXT, 9, true);
+    auto* value = text_label(row, var.get(), TL_TEXT, nullptr, 9, true);
     value->setObjectName(qs("value:" + label_key));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     var.subscribe(value, [value](const std::string& text) { value->setText(qs(text)); });
