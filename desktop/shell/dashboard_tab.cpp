@@ -133,7 +133,6 @@ QGroupBox* history_frame(ManagerApp& app, QWidget* page) {
         tree->headerItem()->setTextAlignment(static_cast<int>(i), Qt::AlignLeft | Qt::AlignVCenter);
     }
     tree->header()->setStretchLastSection(true);
-    tree->setMinimumHeight(tree->header()->sizeHint().height() + 9 * 35 + 4);
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [&app] { _show_history_detail(app); });
     column->addWidget(tree, 1);
     app.dashboard_history_tree = tree;

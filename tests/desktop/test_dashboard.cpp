@@ -10,6 +10,7 @@
 #include "tests/support/temp_data_dir.h"
 
 #include <QFrame>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -196,6 +197,28 @@ TEST(DashboardCards, EachCardLeadsToItsCentre) {
         app._select_nav(0);
         QTest::mouseClick(cards[i], Qt::LeftButton, {}, QPoint(4, 4));
         EXPECT_EQ(app.tabs->currentIndex(), expected_pages[i]) << i;
+    }
+}
+
+TEST(DashboardHistory, OpenButtonStaysBelowTheListAtEveryWindowSize) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    app.show();
+    app._select_nav(0);  // home
+    QPushButton* open = nullptr;
+    for (auto* b : app.findChildren<QPushButton*>()) {
+        if (b->text().toStdString() == ui_text("dashboard.history.open")) open = b;
+    }
+    ASSERT_NE(open, nullptr);
+    QTreeWidget* tree = app.dashboard_history_tree;
+    for (const auto& [w, h] : {std::pair{1180, 760}, std::pair{1440, 900}, std::pair{1800, 1100}}) {
+        app.resize(w, h);
+        QApplication::processEvents();
+        ASSERT_TRUE(open->isVisible());
+        const int list_bottom = tree->mapTo(&app, QPoint(0, tree->height())).y();
+        const int button_top = open->mapTo(&app, QPoint(0, 0)).y();
+        EXPECT_GE(button_top, list_bottom) << w << "x" << h;
+        EXPECT_LE(open->mapTo(&app, QPoint(0, open->height())).y(), app.height()) << w << "x" << h;
     }
 }
 
