@@ -3,7 +3,9 @@
 #include "catalog_core/ui_text.h"
 #include "desktop/shell/qt_text.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -29,6 +31,21 @@ DialogHandler current_dialog_handler() {
     return dialog_handler;
 }
 
+// Qt labels its standard buttons in its own language; ours come from the
+// language packs like every other text, without icons.
+void label_standard_buttons(QMessageBox& box) {
+    using B = QMessageBox::StandardButton;
+    const std::pair<B, const char*> labels[] = {
+        {B::Ok, "Tamam"}, {B::Yes, "Evet"}, {B::No, "Hayır"}, {B::Cancel, "İptal"}, {B::Retry, "Yeniden Dene"},
+    };
+    for (const auto& [which, text] : labels) {
+        if (QAbstractButton* button = box.button(which)) {
+            button->setText(qs(ui_text(text)));
+            button->setIcon(QIcon());
+        }
+    }
+}
+
 MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::string& title, const std::string& message) {
     const std::string t = ui_text(title);
     const std::string m = ui_text(message);
@@ -51,6 +68,7 @@ MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::strin
             box.setStandardButtons(B::Yes | B::No | B::Cancel);
             break;
     }
+    label_standard_buttons(box);
     const int result = box.exec();
     if (result == B::Yes || result == B::Ok || result == B::Retry) return MessageBoxAnswer::yes;
     if (result == B::No) return MessageBoxAnswer::no;
@@ -161,6 +179,8 @@ std::optional<QString> run_input_dialog(QWidget* parent, const DialogRequest& re
     dialog.setInputMode(mode);
     dialog.setLabelText(qs(request.prompt));
     for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    dialog.setOkButtonText(qs(ui_text("Tamam")));
+    dialog.setCancelButtonText(qs(ui_text("İptal")));
     if (mode == QInputDialog::TextInput) dialog.setTextValue(initial);
     if (mode == QInputDialog::IntInput) dialog.setIntRange(INT_MIN, INT_MAX);
     if (mode == QInputDialog::DoubleInput) {

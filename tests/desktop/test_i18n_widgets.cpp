@@ -10,10 +10,14 @@
 #include <QInputDialog>
 #include <QTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tessellor {
 namespace {
@@ -88,6 +92,22 @@ TEST_F(EnglishInterface, BoxesAndDialogsTranslateTitlesMessagesAndLabels) {
     EXPECT_EQ(seen[0].filter, "Images (*.png *.JPG);;Clear (*)");
     EXPECT_EQ(seen[1].title, "Status");
     EXPECT_EQ(seen[1].prompt, "Progress");
+}
+
+TEST_F(EnglishInterface, RealBoxesLabelTheirButtonsFromThePacks) {
+    std::vector<std::string> labels;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            labels.push_back(button->text().toStdString());
+            EXPECT_TRUE(button->icon().isNull());
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(askyesno(nullptr, "Başlık", "Devam edilsin mi?"));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"No", "Yes"}));
 }
 
 TEST(InputDialogs, PromptsAreShownAsPlainTextAndCancelGivesNothing) {
