@@ -2,11 +2,11 @@
 // installed and the dashboard shows its counts, and the longest time the
 // window thread went without running its event loop meanwhile.
 #include "catalog_core/catalog/local_catalog_store.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/kestrova_auth_session.h"
-#include "catalog_core/kestrova_backend.h"
-#include "catalog_core/secure_backend_client.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/account/kestrova_auth_session.h"
+#include "catalog_core/account/kestrova_backend.h"
+#include "catalog_core/store/secure_backend_client.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/store/tenant_guards.h"

@@ -6,7 +6,7 @@
 #include "catalog_core/catalog/catalog_sync.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/read_channel.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 #include "tests/support/catalog_generator.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/temp_data_dir.h"

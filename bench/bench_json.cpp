@@ -1,5 +1,5 @@
 // Parsing and writing catalog-sized JSON records.
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Reading a release-sized taxonomy file and the lookups between ids and names.
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/taxonomy/categories_text.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
 #include "catalog_core/taxonomy/taxonomy_download.h"

@@ -1,8 +1,8 @@
 // The text normalisers over catalog-like texts: they run for every row of
 // every list refresh, filter and workbook comparison.
 #include "catalog_core/text/normalizers.h"
-#include "catalog_core/ui_text.h"
-#include "catalog_core/i18n.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/i18n/i18n.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Entry of the program: the start-up gate, the single-instance lock, the
 // localisation, the main window and the event loop.
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 #include "catalog_core/platform/platform.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/restart.h"
 #include "shopify_manager/startup.h"

@@ -1,9 +1,9 @@
 #include "shopify_manager/startup.h"
 
-#include "catalog_core/build_info.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/dynamic_ui_patterns.h"
-#include "catalog_core/i18n.h"
+#include "catalog_core/base/build_info.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/dynamic_ui_patterns.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/ui/performance_runtime.h"
 
 #include <exception>

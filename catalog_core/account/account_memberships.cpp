@@ -1,7 +1,7 @@
 #include "catalog_core/account/account_memberships.h"
 
-#include "catalog_core/backend_text.h"
-#include "catalog_core/shopify_error.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/store/shopify_error.h"
 
 namespace tessellor::account {
 

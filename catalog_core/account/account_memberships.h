@@ -3,7 +3,7 @@
 // which memberships authorise a shop, which shop it connects by itself, and
 // how an authorisation status reply is understood. Pure functions.
 
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/account/kestrova_backend.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "catalog_core/audit/audit_log.h"
 
-#include "catalog_core/json_access.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/json_io.h"
 
 #include <unicode/utf8.h>
 

@@ -1,6 +1,6 @@
 #include "catalog_core/catalog/catalog_records.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 #include "catalog_core/text/unicode_text.h"
 
 #include <unordered_map>

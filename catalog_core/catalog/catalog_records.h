@@ -4,7 +4,7 @@
 // names and nesting), stored as JSON. A completed nested list is an object
 // whose `nodes` holds every element, without `pageInfo`.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <cstdint>
 #include <string>

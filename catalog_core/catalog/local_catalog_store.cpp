@@ -1,9 +1,9 @@
 #include "catalog_core/catalog/local_catalog_store.h"
-#include "catalog_core/time_stamps.h"
+#include "catalog_core/base/time_stamps.h"
 
 #include "catalog_core/catalog/sqlite_db.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <algorithm>
 #include <ctime>

@@ -4,7 +4,7 @@
 // the `shop` column of every row. It keeps no connection between operations:
 // each operation opens its own, works in one transaction and closes it.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <cstdint>
 #include <filesystem>

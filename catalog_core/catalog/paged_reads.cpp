@@ -1,9 +1,9 @@
 #include "catalog_core/catalog/paged_reads.h"
 
 #include "catalog_core/catalog/read_documents.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <unordered_set>
 

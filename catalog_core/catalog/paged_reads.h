@@ -2,7 +2,7 @@
 // Cursor-paged reads through the store client's read channel: a top-level
 // connection, and the media and variant lists of one product.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // The store client's read channel as the synchronisations take it.
 
 #include "catalog_core/catalog/paged_reads.h"
-#include "catalog_core/secure_backend_client.h"
+#include "catalog_core/store/secure_backend_client.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "catalog_core/catalog/tenant_identity.h"
 
-#include "catalog_core/backend_text.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/secure_backend_client.h"
-#include "catalog_core/sha256.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "catalog_core/base/sha256.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 
 namespace tessellor {
 

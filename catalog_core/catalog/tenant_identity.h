@@ -4,7 +4,7 @@
 // its key the tenant's backup folder.
 
 #include "catalog_core/catalog/local_catalog_store.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "catalog_core/catalog_view/record_lists.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor {
 

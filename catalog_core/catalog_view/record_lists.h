@@ -3,7 +3,7 @@
 // list and its id map hold the same record once, and handing a list to the
 // window thread moves pointers, not records.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "catalog_core/catalog_view/sync_time.h"
 
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <cctype>
 #include <ctime>

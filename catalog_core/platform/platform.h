@@ -24,8 +24,10 @@ std::string user_default_locale_name();
 
 // Token protection for the account session: the stored form of a token and
 // the token of a stored form. The empty text gives the empty text.
-std::string _dpapi_protect(const std::string& token);
-std::string _dpapi_unprotect(const std::string& stored);
+// On Windows these are the data-protection interface of the current user
+// (platform/windows/ also names them _dpapi_protect/_dpapi_unprotect).
+std::string protect_token(const std::string& token);
+std::string unprotect_token(const std::string& stored);
 
 // Opens a folder in the system's file manager; false when that failed.
 bool open_folder_in_shell(const std::filesystem::path& folder);

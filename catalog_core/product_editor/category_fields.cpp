@@ -1,6 +1,6 @@
 #include "catalog_core/product_editor/category_fields.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/text/unicode_text.h"
 

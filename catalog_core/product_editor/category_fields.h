@@ -4,7 +4,7 @@
 // attributes (their official choice lists) and the product's own metafields,
 // and the display text of a metafield. Pure functions, callable on any thread.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <optional>
 #include <string>

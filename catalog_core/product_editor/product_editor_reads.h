@@ -5,7 +5,7 @@
 // worker thread, take no cancel control and keep nothing between calls.
 
 #include "catalog_core/catalog/paged_reads.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <string>
 #include <string_view>

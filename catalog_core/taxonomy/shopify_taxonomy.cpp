@@ -1,13 +1,13 @@
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
 
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/shopify_error.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/store/shopify_error.h"
 #include "catalog_core/taxonomy/taxonomy_loader.h"
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/text/unicode_text.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <map>
 #include <memory>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One language of _TAXONOMY_MEMORY. The slot's lock is held while the
+// One language of TAXONOMY_MEMORY. The slot's lock is held while the
 // language loads, so a second first call waits for the first instead of
 // loading again; a failed load leaves the slot empty for the next try.
 struct TaxonomySlot {
@@ -28,11 +28,11 @@ struct TaxonomySlot {
 };
 
 std::mutex g_memory_mutex;
-std::map<std::string, std::shared_ptr<TaxonomySlot>> _TAXONOMY_MEMORY;
+std::map<std::string, std::shared_ptr<TaxonomySlot>> TAXONOMY_MEMORY;
 
 std::shared_ptr<TaxonomySlot> slot_for(const std::string& code) {
     std::lock_guard lock(g_memory_mutex);
-    auto& slot = _TAXONOMY_MEMORY[code];
+    auto& slot = TAXONOMY_MEMORY[code];
     if (!slot) slot = std::make_shared<TaxonomySlot>();
     return slot;
 }
@@ -124,7 +124,7 @@ void prewarm_shopify_taxonomy() noexcept {
 
 void clear_taxonomy_memory_for_tests() {
     std::lock_guard lock(g_memory_mutex);
-    _TAXONOMY_MEMORY.clear();
+    TAXONOMY_MEMORY.clear();
 }
 
 }  // namespace tessellor

@@ -1,6 +1,6 @@
 #include "catalog_core/taxonomy/taxonomy_download.h"
 
-#include "catalog_core/http_client.h"
+#include "catalog_core/net/http_client.h"
 #include "catalog_core/taxonomy/taxonomy_source.h"
 #include "catalog_core/text/unicode_text.h"
 

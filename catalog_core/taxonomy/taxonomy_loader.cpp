@@ -1,9 +1,9 @@
 #include "catalog_core/taxonomy/taxonomy_loader.h"
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 #include "catalog_core/taxonomy/taxonomy_download.h"
 #include "catalog_core/text/unicode_text.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "catalog_core/text/normalizers.h"
 
-#include "catalog_core/json_access.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/json_io.h"
 #include "catalog_core/text/unicode_text.h"
 
 #include <unicode/normalizer2.h>

@@ -4,7 +4,7 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 namespace tessellor {
 

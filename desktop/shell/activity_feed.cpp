@@ -1,5 +1,5 @@
 // The status line and the activity rows of the main window.
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/activity_window.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"

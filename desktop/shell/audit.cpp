@@ -1,7 +1,7 @@
 #include "desktop/shell/audit.h"
-#include "catalog_core/time_stamps.h"
+#include "catalog_core/base/time_stamps.h"
 
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/threading.h"

@@ -1,7 +1,7 @@
 #include "desktop/shell/busy_operation.h"
 
-#include "catalog_core/operation_cancelled.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/operation_cancelled.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/busy_window.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"

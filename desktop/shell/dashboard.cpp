@@ -1,7 +1,7 @@
 #include "desktop/shell/dashboard.h"
 
 #include "catalog_core/catalog_view/seo_attention.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"

@@ -1,6 +1,6 @@
 // Page 0: the dashboard.
-#include "catalog_core/constants.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/card_page.h"
 #include "desktop/shell/click_filter.h"
 #include "desktop/shell/dashboard.h"

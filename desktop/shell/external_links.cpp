@@ -1,9 +1,9 @@
 #include "desktop/shell/external_links.h"
 
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 #include "catalog_core/links/mail_link.h"
 #include "catalog_core/text/unicode_text.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"

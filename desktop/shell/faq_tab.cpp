@@ -1,6 +1,6 @@
 // Page 11: the frequently asked questions, one tab per section.
-#include "catalog_core/constants.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/card_page.h"
 #include "desktop/shell/faq_sections.h"
 #include "desktop/shell/i18n_widgets.h"

@@ -1,6 +1,6 @@
 // The update banner (hidden until an update is available) and the footer
 // with the status line, its progress bar and the activity button.
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"

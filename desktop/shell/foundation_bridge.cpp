@@ -1,9 +1,9 @@
 #include "desktop/shell/foundation_bridge.h"
 
-#include "catalog_core/language_detection.h"
-#include "catalog_core/language_display.h"
-#include "catalog_core/store_profile.h"
-#include "catalog_core/tenant_cache_reset.h"
+#include "catalog_core/i18n/language_detection.h"
+#include "catalog_core/i18n/language_display.h"
+#include "catalog_core/base/store_profile.h"
+#include "catalog_core/base/tenant_cache_reset.h"
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/ui/performance_runtime.h"
 

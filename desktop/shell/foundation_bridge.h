@@ -3,7 +3,7 @@
 // and the language lookup of the core, so that the window calls them in one
 // place only.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <string>
 #include <vector>

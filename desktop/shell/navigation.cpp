@@ -1,7 +1,7 @@
 // Page switching through sidebar ids, the sidebar's colours, the language
 // switch and focusing a list row.
-#include "catalog_core/constants.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"

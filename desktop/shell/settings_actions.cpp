@@ -1,8 +1,8 @@
 #include "desktop/shell/settings_actions.h"
 
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 #include "catalog_core/platform/platform.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"

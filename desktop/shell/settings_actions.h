@@ -1,7 +1,7 @@
 #pragma once
 // The commands of the settings page.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <string>
 

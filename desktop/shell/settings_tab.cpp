@@ -1,7 +1,7 @@
 // Page 9: the settings.
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/card_page.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/i18n_widgets.h"

@@ -3,7 +3,7 @@
 // activity feed, the busy window, navigation and the sidebar, the shared
 // widget behaviours, and the hooks of the other areas.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 #include "desktop/shell/activity_row.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/observable.h"

@@ -1,6 +1,6 @@
 // The dark sidebar: logo, profile card, page buttons, support and FAQ, language box.
-#include "catalog_core/constants.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/click_filter.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/i18n_widgets.h"

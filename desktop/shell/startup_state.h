@@ -3,7 +3,7 @@
 // window exists: the one-time cache reset, the preferences and the interface
 // language. ManagerApp inherits it as its first base, so it runs first.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // Page 10: the maker's contact channels.
-#include "catalog_core/constants.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/card_page.h"
 #include "desktop/shell/external_links.h"
 #include "desktop/shell/i18n_widgets.h"

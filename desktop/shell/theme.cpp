@@ -1,6 +1,6 @@
 #include "desktop/shell/theme.h"
 
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,7 +100,7 @@ QTabWidget[tlStyle="Manager.TNotebook"] QTabBar::tab:hover { background: @SOFT; 
 }
 
 void apply_theme() {
-    // Fusion draws the same on every system, as "clam" does; the default stays without it.
+    // Fusion draws the same on every system; the default style stays when it is missing.
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
     QApplication::setFont(tl_font(9));
     qApp->setStyleSheet(theme_style_sheet());

@@ -1,6 +1,6 @@
 #include "desktop/shell/threading.h"
 
-#include "catalog_core/operation_cancelled.h"
+#include "catalog_core/base/operation_cancelled.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"

@@ -1,6 +1,6 @@
 #include "desktop/shell/tooltips.h"
 
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Item-data roles shared by every list: the row id of a row (column 0) and the
-// column id of a heading (Tk's column names such as "score").
+// column id of a heading (the short column names such as "score").
 
 #include <Qt>
 

@@ -3,7 +3,7 @@
 // the signed-out state, the identity buttons, the sidebar profile card, the
 // background refresh and the sign-out.
 
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/account/kestrova_backend.h"
 
 namespace tessellor {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The generation reads the account and connection steps share.
 
-#include "catalog_core/auth_generation.h"
+#include "catalog_core/account/auth_generation.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 // Applying an account overview to the main window, the signed-out state, the
 // identity buttons and the sidebar profile card.
 #include "catalog_core/account/account_memberships.h"
-#include "catalog_core/account_session.h"
-#include "catalog_core/backend_text.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"

@@ -1,8 +1,8 @@
 #include "desktop/store/account_state.h"
 
-#include "catalog_core/account_session.h"
-#include "catalog_core/backend_text.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor {
 

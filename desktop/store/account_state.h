@@ -3,9 +3,9 @@
 // store connection flow (the connected client and the tenant ids live with
 // the tenant state).
 
-#include "catalog_core/json_io.h"
-#include "catalog_core/kestrova_backend.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_io.h"
+#include "catalog_core/account/kestrova_backend.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/observable.h"
 
 #include <cstddef>

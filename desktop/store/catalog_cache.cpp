@@ -1,10 +1,10 @@
 #include "desktop/store/catalog_cache.h"
 
-#include "catalog_core/auth_generation.h"
+#include "catalog_core/account/auth_generation.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog_view/seo_attention.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"

@@ -2,7 +2,7 @@
 // indicator. The strip is a one-pixel bar; its short status label belongs to
 // it without being placed, so no page shows the connection texts (the
 // sidebar card and the account page do).
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/shell/qt_text.h"

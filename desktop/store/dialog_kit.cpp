@@ -1,7 +1,7 @@
 #include "desktop/store/dialog_kit.h"
 
-#include "catalog_core/constants.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"

@@ -3,7 +3,7 @@
 // products, collections, the rule conditions, the cleaner's products and the
 // images, each full the first time and incremental afterwards.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <cstdint>
 

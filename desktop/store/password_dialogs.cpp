@@ -1,9 +1,9 @@
 // The password-reset request and the change-password dialog. Neither changes
 // any state of the program, so neither carries a generation.
-#include "catalog_core/account_session.h"
-#include "catalog_core/backend_text.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"

@@ -1,10 +1,10 @@
 // The sign-in and sign-up dialogs. Both check their inputs and ask before
 // pending changes would be dropped, and only then start a new auth
 // generation and drop the connected store.
-#include "catalog_core/account_session.h"
-#include "catalog_core/backend_text.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"

@@ -1,11 +1,11 @@
 // The activation of a verified store on the window thread, and the clearing
 // of the active shop.
 #include "catalog_core/account/account_memberships.h"
-#include "catalog_core/backend_text.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/secure_backend_client.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"

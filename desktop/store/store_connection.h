@@ -4,8 +4,8 @@
 // on the account page, the live account session and the clearing of the
 // active shop. Every network step runs on a worker and carries a generation.
 
-#include "catalog_core/json_io.h"
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/base/json_io.h"
+#include "catalog_core/account/kestrova_backend.h"
 
 #include <chrono>
 #include <functional>

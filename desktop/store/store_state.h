@@ -4,7 +4,7 @@
 // fields here, with their initial values as member initialisers (translated
 // initial texts may call ui_text: the interface language is active by then).
 
-#include "catalog_core/auth_generation.h"
+#include "catalog_core/account/auth_generation.h"
 #include "desktop/store/account_state.h"
 #include "desktop/store/catalog_state.h"
 #include "desktop/store/tenant_state.h"

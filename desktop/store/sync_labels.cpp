@@ -2,8 +2,8 @@
 
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog_view/sync_time.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/tenant_guards.h"
 

@@ -2,7 +2,7 @@
 // The last-sync labels of the synchronising pages and the one-line summary
 // of a synchronisation's figures.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "desktop/store/tenant_guards.h"
 
-#include "catalog_core/backend_text.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/secure_backend_client.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/store/secure_backend_client.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 

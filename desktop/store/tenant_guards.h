@@ -6,7 +6,7 @@
 
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/tenant_identity.h"
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/account/kestrova_backend.h"
 
 #include <filesystem>
 #include <memory>

@@ -4,9 +4,9 @@
 // the verification read and the one account-service client. Workers read
 // them, so each is read and written whole under its own lock.
 
-#include "catalog_core/json_io.h"
-#include "catalog_core/kestrova_backend.h"
-#include "catalog_core/locked_value.h"
+#include "catalog_core/base/json_io.h"
+#include "catalog_core/account/kestrova_backend.h"
+#include "catalog_core/base/locked_value.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 // Single-flight renewal against the fake service, and the sign-out races.
-#include "catalog_core/account_refresh.h"
-#include "catalog_core/account_session.h"
-#include "catalog_core/auth_generation.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/account_refresh.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/account/auth_generation.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/temp_data_dir.h"
 

@@ -1,10 +1,10 @@
 // The saved account session: file form, damaged files, and saves from
 // several threads at once.
-#include "catalog_core/account_session.h"
-#include "catalog_core/base64.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/base/base64.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/json_io.h"
 #include "catalog_core/platform/platform.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -64,7 +64,7 @@ TEST_F(AccountSessionFile, SaveWritesTheKeysInOrderWithProtectedTokens) {
 TEST_F(AccountSessionFile, DamagedOrForeignFilesLoadAsNoSession) {
     const std::string foreign = [] {
         testing::TempDataDir other_user;
-        return platform::_dpapi_protect("someone-elses-token");
+        return platform::protect_token("someone-elses-token");
     }();
     const std::string cases[] = {
         "",

@@ -1,6 +1,6 @@
 #include "catalog_core/audit/audit_log.h"
-#include "catalog_core/time_stamps.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/time_stamps.h"
+#include "catalog_core/base/json_io.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "catalog_core/build_info.h"
+#include "catalog_core/base/build_info.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "catalog_core/catalog/catalog_records.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Joining category metafield definitions, taxonomy attributes and a product's
 // metafields, and the display text of a metafield.
 #include "catalog_core/product_editor/category_fields.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 #include <gtest/gtest.h>
 

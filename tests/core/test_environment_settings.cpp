@@ -1,4 +1,4 @@
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The standalone fake service: seed, address line, CA file, faults and the
 // request log file, driven through the real account-service client.
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/json_io.h"
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/json_io.h"
+#include "catalog_core/account/kestrova_backend.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The fake service's default effects of the five writes, and its replay of a
 // write key, as the apply runs of the program rely on them in their tests.
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/secure_backend_client.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/store/secure_backend_client.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/temp_data_dir.h"
 

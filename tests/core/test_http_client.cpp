@@ -1,5 +1,5 @@
 // The HTTPS client against the fake service over real TLS on 127.0.0.1.
-#include "catalog_core/http_client.h"
+#include "catalog_core/net/http_client.h"
 #include "tests/support/fake_backend.h"
 
 #include <gtest/gtest.h>

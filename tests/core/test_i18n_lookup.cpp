@@ -1,7 +1,7 @@
-#include "catalog_core/dynamic_ui_patterns.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/dynamic_ui_patterns.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

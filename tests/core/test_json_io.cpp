@@ -1,5 +1,5 @@
-#include "catalog_core/json_access.h"
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/json_io.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The account service client against the fake service over TLS: the exact
 // requests, the checks before sending, and every kind of bad reply.
-#include "catalog_core/json_access.h"
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/account/kestrova_backend.h"
 #include "tests/support/fake_backend_fixture.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +220,7 @@ TEST_F(KestrovaBackendTest, InvalidCredentialsAreRecognisedOnlyOn400) {
     }
 }
 
-TEST_F(KestrovaBackendTest, BadSuccessRepliesEndInThePartsTexts) {
+TEST_F(KestrovaBackendTest, BadSuccessRepliesEndInTheirFixedTexts) {
     const std::string invalid = "Kestrova backend geçersiz JSON yanıtı döndürdü.";
     const std::string connection = "Kestrova backend bağlantı hatası: ";
     struct Case {

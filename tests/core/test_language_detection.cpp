@@ -1,10 +1,10 @@
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/language_detection.h"
-#include "catalog_core/language_display.h"
-#include "catalog_core/store_profile.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/language_detection.h"
+#include "catalog_core/i18n/language_display.h"
+#include "catalog_core/base/store_profile.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

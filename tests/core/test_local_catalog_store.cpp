@@ -1,8 +1,8 @@
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/sqlite_db.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_access.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // comments and raw strings, so keys handed through helpers are checked too.
 // File names and host names are not keys; a line holding the marker
 // "tl-not-a-key" is skipped for the rare dotted literal that is no key.
-#include "catalog_core/constants.h"
-#include "catalog_core/dynamic_ui_patterns.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/i18n_template.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/dynamic_ui_patterns.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/i18n/i18n_template.h"
+#include "catalog_core/base/json_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The product editor's reads against the fake service over TLS: the detail
 // with its completed lists, the collection choices and the category fields.
 #include "catalog_core/catalog/read_channel.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_access.h"
 #include "catalog_core/product_editor/category_fields.h"
 #include "catalog_core/product_editor/product_editor_reads.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/product_editor_fixtures.h"
 #include "tests/support/temp_data_dir.h"

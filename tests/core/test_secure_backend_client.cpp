@@ -1,14 +1,14 @@
 // The store client against the fake service: reads with the guard, scopes
 // and throttling, writes with the whitelist, keys and error mapping.
-#include "catalog_core/account_session.h"
-#include "catalog_core/auth_generation.h"
-#include "catalog_core/backend_text.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/secure_backend_client.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/account/auth_generation.h"
+#include "catalog_core/account/backend_text.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/temp_data_dir.h"
 

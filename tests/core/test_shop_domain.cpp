@@ -1,4 +1,4 @@
-#include "catalog_core/shopify_error.h"
+#include "catalog_core/store/shopify_error.h"
 
 #include <gtest/gtest.h>
 

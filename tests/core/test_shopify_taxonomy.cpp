@@ -1,11 +1,11 @@
 // The program's taxonomy: the language chosen from the interface language, the
 // memo shared by every caller, and the lookups between ids and names.
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/json_io.h"
-#include "catalog_core/shopify_error.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/json_io.h"
+#include "catalog_core/store/shopify_error.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/taxonomy_fixtures.h"
 #include "tests/support/temp_data_dir.h"

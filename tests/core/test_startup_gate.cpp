@@ -1,6 +1,6 @@
 // Runs the built program from a copied program folder whose VERSION.txt is
 // missing, blank or unreadable: it must stop before touching anything.
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/store_profile.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/store_profile.h"
 #include "tests/support/temp_data_dir.h"
 #include "tests/support/write_failure.h"
 

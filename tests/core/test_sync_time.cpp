@@ -1,5 +1,5 @@
 #include "catalog_core/catalog_view/sync_time.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <gtest/gtest.h>
 

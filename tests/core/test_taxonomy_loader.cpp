@@ -1,9 +1,9 @@
 // The order of sources of one taxonomy language over local folders and the
 // download from the fake raw-file server, with what gets cached.
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/taxonomy/taxonomy_loader.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/support/fake_backend.h"
 #include "tests/support/taxonomy_fixtures.h"
 #include "tests/support/temp_data_dir.h"

@@ -1,5 +1,5 @@
-#include "catalog_core/constants.h"
-#include "catalog_core/tenant_cache_reset.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/tenant_cache_reset.h"
 #include "tests/support/temp_data_dir.h"
 #include "tests/support/write_failure.h"
 

@@ -1,10 +1,10 @@
 // Auth generations and the TenantContext of background loads.
-#include "catalog_core/auth_generation.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/secure_backend_client.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/auth_generation.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "catalog_core/catalog/tenant_identity.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/shopify_error.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/store/shopify_error.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>

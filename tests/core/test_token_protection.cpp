@@ -1,7 +1,7 @@
 // Token protection on Linux: AES-GCM under the user's key, and the stored
 // forms of other systems.
-#include "catalog_core/base64.h"
-#include "catalog_core/constants.h"
+#include "catalog_core/base/base64.h"
+#include "catalog_core/base/constants.h"
 #include "catalog_core/platform/platform.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -16,8 +16,8 @@
 namespace tessellor {
 namespace {
 
-using platform::_dpapi_protect;
-using platform::_dpapi_unprotect;
+using platform::protect_token;
+using platform::unprotect_token;
 
 class TokenProtection : public ::testing::Test {
 protected:
@@ -27,14 +27,14 @@ protected:
 
 TEST_F(TokenProtection, RoundTripUnderTheUsersKey) {
     for (const std::string& token : {std::string("at-123"), std::string("çok gizli belirteç 😀"), std::string(5000, 'x')}) {
-        const std::string stored = _dpapi_protect(token);
+        const std::string stored = protect_token(token);
         EXPECT_TRUE(stored.starts_with("tlsec1:"));
         EXPECT_EQ(stored.find(token), std::string::npos);
-        EXPECT_NE(stored, _dpapi_protect(token)) << "every protection takes a fresh nonce";
-        EXPECT_EQ(_dpapi_unprotect(stored), token);
+        EXPECT_NE(stored, protect_token(token)) << "every protection takes a fresh nonce";
+        EXPECT_EQ(unprotect_token(stored), token);
     }
-    EXPECT_EQ(_dpapi_protect(""), "");
-    EXPECT_EQ(_dpapi_unprotect(""), "");
+    EXPECT_EQ(protect_token(""), "");
+    EXPECT_EQ(unprotect_token(""), "");
 
     struct stat st {};
     ASSERT_EQ(::stat((app_paths().DATA_DIR / ".account_token_key").c_str(), &st), 0);
@@ -42,22 +42,22 @@ TEST_F(TokenProtection, RoundTripUnderTheUsersKey) {
 }
 
 TEST_F(TokenProtection, StoredFormsOfOtherSystems) {
-    EXPECT_EQ(_dpapi_unprotect("fallback:" + base64_encode("eski-belirteç")), "eski-belirteç");
-    EXPECT_EQ(_dpapi_unprotect("dpapi:AQIDBA=="), "");
-    EXPECT_EQ(_dpapi_unprotect("plain-token"), "");
+    EXPECT_EQ(unprotect_token("fallback:" + base64_encode("eski-belirteç")), "eski-belirteç");
+    EXPECT_EQ(unprotect_token("dpapi:AQIDBA=="), "");
+    EXPECT_EQ(unprotect_token("plain-token"), "");
 
-    std::string tampered = _dpapi_protect("at-123");
+    std::string tampered = protect_token("at-123");
     tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
     for (const std::string& bad : {std::string("fallback:***"), "fallback:" + base64_encode("\xff\xfe"),
                                   std::string("tlsec1:AAAA"), std::string("tlsec1:not base64"), tampered}) {
-        EXPECT_THROW(_dpapi_unprotect(bad), std::exception) << bad;
+        EXPECT_THROW(unprotect_token(bad), std::exception) << bad;
     }
 }
 
 TEST_F(TokenProtection, AnotherUsersValueIsRefused) {
-    const std::string mine = _dpapi_protect("at-123");
+    const std::string mine = protect_token("at-123");
     testing::TempDataDir other_user;
-    EXPECT_THROW(_dpapi_unprotect(mine), std::exception);
+    EXPECT_THROW(unprotect_token(mine), std::exception);
     EXPECT_FALSE(std::filesystem::exists(app_paths().DATA_DIR / ".account_token_key"))
         << "reading makes no key";
 }
@@ -73,8 +73,8 @@ TEST_F(TokenProtection, ASessionBusWithoutASecretStoreFallsBackToTheKeyFile) {
     std::string text = address;
     text.erase(text.find_last_not_of("\n") + 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", text.c_str(), 1);
-    const std::string stored = _dpapi_protect("at-123");
-    const std::string back = _dpapi_unprotect(stored);
+    const std::string stored = protect_token("at-123");
+    const std::string back = unprotect_token(stored);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::kill(std::atoi(pid), SIGTERM);
     EXPECT_EQ(back, "at-123");

@@ -3,9 +3,9 @@
 // address and CA in the environment, the authorisation address requested in
 // place of a browser, fast authorisation polling and recorded message boxes.
 
-#include "catalog_core/account_session.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/constants.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/constants.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/store/account_actions.h"

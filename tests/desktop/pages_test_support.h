@@ -4,12 +4,12 @@
 
 #include "catalog_core/catalog_view/record_lists.h"
 #include "catalog_core/catalog_view/seo_attention.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/constants.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/kestrova_auth_session.h"
-#include "catalog_core/kestrova_backend.h"
-#include "catalog_core/secure_backend_client.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/account/kestrova_auth_session.h"
+#include "catalog_core/account/kestrova_backend.h"
+#include "catalog_core/store/secure_backend_client.h"
 #include "desktop/shell/manager_app.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The sign-in, sign-up, password-reset and change-password dialogs.
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/desktop/account_test_support.h"
 
 namespace tessellor::testing {

@@ -1,7 +1,7 @@
 // The whole road of one merchant: sign in, the only shop connects by itself,
 // sync, restart with the saved session (automatic connection with the
 // cached catalog), sign out, sign in again.
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/store/full_sync.h"
 #include "desktop/store/tenant_guards.h"

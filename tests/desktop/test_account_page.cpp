@@ -1,6 +1,6 @@
 // The account page: applying overviews, the automatic shop choice, the
 // background refresh and its failures, and the sign-out.
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/busy_operation.h"
 #include "tests/desktop/account_test_support.h"
 

@@ -1,8 +1,8 @@
 // Renders the account page of a signed-in account with two shops, one of
 // them connected, and the account dialogs to PNG files in build/screenshots/,
 // so they can be looked at.
-#include "catalog_core/i18n.h"
-#include "catalog_core/store_profile.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/store_profile.h"
 #include "tests/desktop/account_test_support.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "catalog_core/operation_cancelled.h"
+#include "catalog_core/base/operation_cancelled.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
 #include "tests/desktop/shell_test_support.h"

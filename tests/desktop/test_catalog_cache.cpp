@@ -1,7 +1,7 @@
 // The cached-catalog snapshot: background load, freshness, install, failure
 // and the emptying of a tenant's cache.
 #include "catalog_core/catalog/local_catalog_store.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/store/catalog_views.h"

@@ -1,8 +1,8 @@
 // The connect dialog's road against the fake service, its failures, and the
 // identity checks of the activation.
-#include "catalog_core/secure_backend_client.h"
-#include "catalog_core/shopify_error.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "catalog_core/store/shopify_error.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/busy_operation.h"
 #include "tests/desktop/account_test_support.h"
 

@@ -3,9 +3,9 @@
 // sign-in overtaken by a newer account step, a shop chosen on the account
 // page overtaken by a change of shop, and an activation of an old tenant
 // generation.
-#include "catalog_core/auth_generation.h"
-#include "catalog_core/secure_backend_client.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/account/auth_generation.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "tests/desktop/account_test_support.h"
 
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
 // The dashboard: metrics, attention count, audit history and its detail box.
 #include "catalog_core/audit/audit_log.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/manager_app.h"

@@ -3,8 +3,8 @@
 // catalog synchronises, and adding the shop again through the connect dialog
 // completes the authorisation without a browser. The pages are rendered to
 // build/screenshots/demo_*.png.
-#include "catalog_core/i18n.h"
-#include "catalog_core/store_profile.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/store_profile.h"
 #include "desktop/store/full_sync.h"
 #include "tests/desktop/account_test_support.h"
 

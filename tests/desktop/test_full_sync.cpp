@@ -1,8 +1,8 @@
 // The full synchronisation against the fake service over TLS, and the
 // cached catalog after a restart on the same data folder.
 #include "catalog_core/catalog/local_catalog_store.h"
-#include "catalog_core/json_access.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/store/full_sync.h"

@@ -1,8 +1,8 @@
 // The settings page: every choice saved at once, the output folder dialog,
 // the fixed write-safety box and the guards of the synchronisation button.
-#include "catalog_core/json_access.h"
-#include "catalog_core/store_profile.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/store_profile.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/settings_actions.h"
 #include "desktop/store/full_sync.h"

@@ -1,8 +1,8 @@
 // Renders every page and the shell's windows to PNG files in the build
 // folder (build/screenshots/) so they can be looked at.
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
-#include "catalog_core/store_profile.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
+#include "catalog_core/base/store_profile.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/page_scaffolding.h"

@@ -1,8 +1,8 @@
 // The support page's links and mails and the FAQ page's sections.
-#include "catalog_core/constants.h"
-#include "catalog_core/i18n.h"
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/links/mail_link.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/external_links.h"
 #include "desktop/shell/manager_app.h"
 #include "tests/desktop/shell_test_support.h"

@@ -1,7 +1,7 @@
 // Last-sync labels and the one-line summary of a synchronisation.
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog_view/sync_time.h"
-#include "catalog_core/ui_text.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/sync_labels.h"
 #include "desktop/store/tenant_guards.h"

@@ -3,7 +3,7 @@
 // variants, images and realistic descriptions, and collections, as the
 // fake's catalog keeps them. Deterministic for given arguments.
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <cstdint>
 #include <string>

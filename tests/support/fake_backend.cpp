@@ -2,7 +2,7 @@
 // request is logged, bent by a fault and answered.
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 #include <httplib.h>
 

@@ -30,7 +30,7 @@
 //   "throttle_reads": 0
 // }
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <chrono>
 #include <filesystem>

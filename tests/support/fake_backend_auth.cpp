@@ -2,7 +2,7 @@
 // sign-up, sign-out, password change and the reset mail.
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor::testing {
 namespace {

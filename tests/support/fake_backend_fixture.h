@@ -2,7 +2,7 @@
 // A running fake account service with one account and one shop, and an
 // account-service client that trusts it, for tests of the account and store code.
 
-#include "catalog_core/kestrova_backend.h"
+#include "catalog_core/account/kestrova_backend.h"
 #include "tests/support/fake_backend.h"
 
 #include <memory>

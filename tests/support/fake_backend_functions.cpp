@@ -2,7 +2,7 @@
 // the store authorisation and the two GraphQL relays.
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor::testing {
 namespace {

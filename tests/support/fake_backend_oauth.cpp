@@ -3,7 +3,7 @@
 // account the shop (a new shop is created when the domain is unknown).
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor::testing {
 

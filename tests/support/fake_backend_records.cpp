@@ -2,7 +2,7 @@
 // GraphQL errors and replies, and the GraphQL helpers of read handlers.
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 #include <algorithm>
 #include <cctype>

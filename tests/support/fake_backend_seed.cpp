@@ -1,7 +1,7 @@
 // Seeding the fake from the JSON seed described in fake_backend.h.
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor::testing {
 

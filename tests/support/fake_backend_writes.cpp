@@ -2,7 +2,7 @@
 // Areas with richer needs replace one with register_write.
 #include "tests/support/fake_backend_impl.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 #include "catalog_core/text/normalizers.h"
 
 #include <ctime>

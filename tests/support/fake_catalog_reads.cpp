@@ -11,7 +11,7 @@
 // an entry's "category_ids" limits it to those categories), "nodes" (id -> node).
 #include "catalog_core/catalog/paged_reads.h"
 #include "catalog_core/catalog/read_documents.h"
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 #include "tests/support/fake_catalog_reads.h"
 #include "tests/support/fake_graphql_select.h"
 

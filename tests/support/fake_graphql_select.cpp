@@ -1,6 +1,6 @@
 #include "tests/support/fake_graphql_select.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 #include <cctype>
 

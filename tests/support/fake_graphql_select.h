@@ -4,7 +4,7 @@
 // read document gets back exactly the fields it selects (connections paged by
 // `first`/`after`, inline fragments by type, counts computed).
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 
 #include <functional>
 #include <memory>

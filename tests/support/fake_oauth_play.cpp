@@ -1,6 +1,6 @@
 #include "tests/support/fake_oauth_play.h"
 
-#include "catalog_core/http_client.h"
+#include "catalog_core/net/http_client.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "tests/support/product_editor_fixtures.h"
 
-#include "catalog_core/json_access.h"
+#include "catalog_core/base/json_access.h"
 
 namespace tessellor::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/taxonomy_fixtures.h"
 
-#include "catalog_core/json_io.h"
+#include "catalog_core/base/json_io.h"
 #include "catalog_core/taxonomy/taxonomy_download.h"
 #include "catalog_core/taxonomy/taxonomy_source.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/temp_data_dir.h"
 
-#include "catalog_core/constants.h"
+#include "catalog_core/base/constants.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -8,7 +8,7 @@
 // the Unix one, and a Unix locale that is not installed also breaks the
 // file names the other checks use.
 #include "catalog_core/platform/platform.h"
-#include "catalog_core/base64.h"
+#include "catalog_core/base/base64.h"
 #include "catalog_core/platform/windows/wide_text.h"
 #include "catalog_core/platform/windows/windows_platform.h"
 

@@ -4,8 +4,8 @@
 // the data folder. Stored form: "tlsec1:" + Base64(nonce | ciphertext | tag).
 #include "catalog_core/platform/platform.h"
 
-#include "catalog_core/base64.h"
-#include "catalog_core/constants.h"
+#include "catalog_core/base/base64.h"
+#include "catalog_core/base/constants.h"
 #include "catalog_core/text/unicode_text.h"
 
 #include <openssl/evp.h>
@@ -211,14 +211,14 @@ std::string utf8_or_throw(std::string bytes) {
 
 }  // namespace
 
-std::string _dpapi_protect(const std::string& token) {
+std::string protect_token(const std::string& token) {
     if (token.empty()) return {};
     const auto key = user_key(true);
     if (!key) throw std::runtime_error("no token key");
     return std::string(PROTECTED_PREFIX) + base64_encode(seal(*key, token));
 }
 
-std::string _dpapi_unprotect(const std::string& stored) {
+std::string unprotect_token(const std::string& stored) {
     if (stored.empty()) return {};
     if (stored.starts_with(FALLBACK_PREFIX)) {
         auto bytes = base64_decode(std::string_view(stored).substr(FALLBACK_PREFIX.size()));

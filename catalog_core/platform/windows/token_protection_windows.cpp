@@ -2,7 +2,7 @@
 // user. Stored form: "dpapi:" + Base64 of the protected bytes. "fallback:"
 // values (Base64 of the plain token) are read, never written.
 #include "catalog_core/platform/platform.h"
-#include "catalog_core/base64.h"
+#include "catalog_core/base/base64.h"
 #include "catalog_core/platform/windows/wide_text.h"
 #include "catalog_core/platform/windows/windows_platform.h"
 
@@ -91,5 +91,8 @@ std::string _dpapi_unprotect(const std::string& stored) {
     if (!value.starts_with(dpapi)) return {};
     return read_dpapi(value.substr(dpapi.size()));
 }
+
+std::string protect_token(const std::string& token) { return _dpapi_protect(token); }
+std::string unprotect_token(const std::string& stored) { return _dpapi_unprotect(stored); }
 
 }  // namespace tessellor::platform

@@ -20,3 +20,14 @@ inline constexpr const char* DPAPI_UNPROTECT_FAILED = "Windows DPAPI kayıtlı g
 inline constexpr int LOCALE_NAME_BUFFER = 85;
 
 }  // namespace tessellor::platform::win
+
+#include <string>
+
+namespace tessellor::platform {
+
+// The data-protection interface of the current user; protect_token and
+// unprotect_token of platform.h are these on Windows.
+std::string _dpapi_protect(const std::string& token);
+std::string _dpapi_unprotect(const std::string& stored);
+
+}  // namespace tessellor::platform

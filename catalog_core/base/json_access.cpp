@@ -1,0 +1,70 @@
+#include "catalog_core/base/json_access.h"
+
+#include "catalog_core/base/json_io.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tessellor::json {
+
+std::string text_of(const boost::json::value& v) {
+    switch (v.kind()) {
+        case boost::json::kind::string: return std::string(v.get_string());
+        case boost::json::kind::int64: return std::to_string(v.get_int64());
+        case boost::json::kind::uint64: return std::to_string(v.get_uint64());
+        case boost::json::kind::double_: return format_number(v.get_double());
+        case boost::json::kind::bool_: return v.get_bool() ? "true" : "false";
+        default: return {};
+    }
+}
+
+std::int64_t int_of(const boost::json::value& v, std::int64_t fallback) {
+    switch (v.kind()) {
+        case boost::json::kind::int64: return v.get_int64();
+        case boost::json::kind::uint64: return static_cast<std::int64_t>(v.get_uint64());
+        case boost::json::kind::double_: {
+            double d = v.get_double();
+            if (std::isfinite(d) && std::floor(d) == d) return static_cast<std::int64_t>(d);
+            return fallback;
+        }
+        case boost::json::kind::bool_: return v.get_bool() ? 1 : 0;
+        case boost::json::kind::string: {
+            std::string_view s = v.get_string();
+            while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+            while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+            std::int64_t out = 0;
+            auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+            if (res.ec == std::errc() && res.ptr == s.data() + s.size() && !s.empty()) return out;
+            return fallback;
+        }
+        default: return fallback;
+    }
+}
+
+bool truthy(const boost::json::value& v) {
+    switch (v.kind()) {
+        case boost::json::kind::null: return false;
+        case boost::json::kind::bool_: return v.get_bool();
+        case boost::json::kind::int64: return v.get_int64() != 0;
+        case boost::json::kind::uint64: return v.get_uint64() != 0;
+        case boost::json::kind::double_: return v.get_double() != 0.0;
+        case boost::json::kind::string: return !v.get_string().empty();
+        case boost::json::kind::array: return !v.get_array().empty();
+        case boost::json::kind::object: return !v.get_object().empty();
+    }
+    return false;
+}
+
+const boost::json::object& get_object(const boost::json::object& o, std::string_view key) {
+    static const boost::json::object empty;
+    const auto* v = find(o, key);
+    return v && v->is_object() ? v->get_object() : empty;
+}
+
+const boost::json::array& get_array(const boost::json::object& o, std::string_view key) {
+    static const boost::json::array empty;
+    const auto* v = find(o, key);
+    return v && v->is_array() ? v->get_array() : empty;
+}
+
+}  // namespace tessellor::json

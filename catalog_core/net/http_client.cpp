@@ -1,0 +1,281 @@
+#include "catalog_core/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace tessellor::http {
+namespace {
+
+void global_init_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+    std::string body;
+    std::size_t cap = 0;
+    bool over_cap = false;
+    Headers headers;
+};
+
+// Gives up a transfer in which no byte moved either way for `limit`.
+// (curl's own low-speed check averages over seconds that include the
+// upload, so a small request followed by a silent server would pass it.)
+struct StallWatch {
+    using Clock = std::chrono::steady_clock;
+    CURL* curl = nullptr;
+    std::chrono::milliseconds limit{0};
+    curl_off_t down = -1;
+    curl_off_t up = -1;
+    Clock::time_point last_move = Clock::now();
+    bool stalled = false;
+};
+
+int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* watch = static_cast<StallWatch*>(user);
+    const auto now = StallWatch::Clock::now();
+    curl_off_t connected = 0;  // time the TLS handshake ended; 0 while connecting
+    curl_easy_getinfo(watch->curl, CURLINFO_APPCONNECT_TIME_T, &connected);
+    if (connected == 0 || dlnow != watch->down || ulnow != watch->up) {
+        // Reaching the server is the connect time-out's business.
+        watch->down = dlnow;
+        watch->up = ulnow;
+        watch->last_move = now;
+        return 0;
+    }
+    if (now - watch->last_move >= watch->limit) {
+        watch->stalled = true;
+        return 1;  // CURLE_ABORTED_BY_CALLBACK
+    }
+    return 0;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->body.size() + n > sink->cap) {
+        sink->over_cap = true;
+        return 0;  // stops the transfer with CURLE_WRITE_ERROR
+    }
+    sink->body.append(data, n);
+    return n;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+        sink->headers.clear();  // a new reply (after 100-continue or a redirect)
+        return n;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string name(line.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+    sink->headers.emplace_back(std::move(name), std::string(value));
+    return n;
+}
+
+TransportError::Kind kind_of(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT: return TransportError::Kind::connect;
+        case CURLE_OPERATION_TIMEDOUT: return TransportError::Kind::timeout;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM: return TransportError::Kind::tls;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM: return TransportError::Kind::broken;
+        case CURLE_UNSUPPORTED_PROTOCOL: return TransportError::Kind::refused_url;
+        default: return TransportError::Kind::other;
+    }
+}
+
+}  // namespace
+
+std::string Response::header(std::string_view name) const {
+    for (const auto& [k, v] : headers) {
+        if (k.size() == name.size() &&
+            std::equal(k.begin(), k.end(), name.begin(),
+                       [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); })) {
+            return v;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// One exchange: the request as it stands, a redirect reply returned as it is.
+// `redirect_url` receives the address a redirect reply points at.
+Response perform_once(const Request& request, std::string& redirect_url) {
+    if (!request.url.starts_with("https://")) {
+        throw TransportError(TransportError::Kind::refused_url, "only https addresses are allowed");
+    }
+    global_init_once();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    if (!handle) throw TransportError(TransportError::Kind::other, "curl_easy_init failed");
+    CURL* curl = handle.get();
+
+    Sink sink;
+    sink.cap = request.max_body_bytes;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // perform() follows, header by header
+    std::string ca_file = request.ca_file.string();
+    if (ca_file.empty()) {
+        if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle) ca_file = bundle;
+    }
+    if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+    StallWatch watch;
+    watch.curl = curl;
+    watch.limit = std::max(request.stall_timeout, std::chrono::milliseconds(1));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    if (request.total_timeout.count() > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+    }
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (request.has_body) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(nullptr, &curl_slist_free_all);
+    for (const auto& [name, value] : request.headers) {
+        const std::string line = name + ": " + value;
+        curl_slist* next = curl_slist_append(header_list.get(), line.c_str());
+        if (!next) throw TransportError(TransportError::Kind::other, "out of memory");
+        header_list.release();
+        header_list.reset(next);
+    }
+    // No "Expect: 100-continue" pause before sending a body.
+    if (curl_slist* next = curl_slist_append(header_list.get(), "Expect:")) {
+        header_list.release();
+        header_list.reset(next);
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list.get());
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+        throw TransportError(TransportError::Kind::too_large,
+                             "reply larger than " + std::to_string(request.max_body_bytes) + " bytes");
+    }
+    if (watch.stalled) {
+        throw TransportError(TransportError::Kind::timeout,
+                             "no data for " + std::to_string(watch.limit.count()) + " ms");
+    }
+    if (code != CURLE_OK) {
+        std::string reason = errbuf[0] ? errbuf : curl_easy_strerror(code);
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        throw TransportError(kind_of(code), reason);
+    }
+
+    Response response;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    if (char* url = nullptr; curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
+        response.effective_url = url;
+    }
+    if (char* next = nullptr; curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+        redirect_url = next;
+    } else {
+        redirect_url.clear();
+    }
+    response.body = std::move(sink.body);
+    response.headers = std::move(sink.headers);
+    return response;
+}
+
+std::string lower_ascii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// "scheme://host:port" of an address, lower case; empty when it does not parse.
+std::string origin_of(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+    std::string origin;
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        const unsigned flags = part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0u;
+        if (curl_url_get(u.get(), part, &text, flags) != CURLUE_OK || !text) return {};
+        origin += text;
+        origin += part == CURLUPART_SCHEME ? "://" : part == CURLUPART_HOST ? ":" : "";
+        curl_free(text);
+    }
+    return lower_ascii(origin);
+}
+
+bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Headers that carry nothing of the caller's: only these go to another origin.
+bool is_neutral_header(const std::string& name) {
+    const std::string lower = lower_ascii(name);
+    return lower == "user-agent" || lower == "accept" || lower == "accept-language";
+}
+
+// The request that follows a redirect reply to `url`.
+Request follow(Request request, long status, const std::string& url, const std::string& first_origin) {
+    request.url = url;
+    if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+        request.method = "GET";
+        request.has_body = false;
+        request.body.clear();
+        std::erase_if(request.headers, [](const auto& h) { return lower_ascii(h.first) == "content-type"; });
+    }
+    if (origin_of(url) != first_origin) {
+        // Keys, tokens and cookies are meant for the first server alone.
+        std::erase_if(request.headers, [](const auto& h) { return !is_neutral_header(h.first); });
+    }
+    return request;
+}
+
+}  // namespace
+
+Response perform(const Request& request) {
+    global_init_once();
+    const std::string first_origin = origin_of(request.url);
+    Request current = request;
+    std::string redirect_url;
+    Response response = perform_once(current, redirect_url);
+    for (int hop = 0; hop < request.max_redirects && is_redirect(response.status) && !redirect_url.empty(); ++hop) {
+        current = follow(std::move(current), response.status, redirect_url, first_origin);
+        response = perform_once(current, redirect_url);
+    }
+    return response;
+}
+
+}  // namespace tessellor::http

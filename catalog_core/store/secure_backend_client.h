@@ -1,0 +1,95 @@
+#pragma once
+// The store client: every Shopify read and write of the program, carried by
+// the account service's GraphQL functions. It holds no Shopify credential.
+
+#include "catalog_core/account/kestrova_backend.h"
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace tessellor {
+
+// The whitelisted writes, in the order they are searched for in a document:
+// GraphQL field and the operation name sent.
+struct WhitelistedWrite {
+    const char* field;
+    const char* operation;
+};
+inline constexpr WhitelistedWrite WHITELISTED_WRITES[] = {
+    {"productVariantsBulkUpdate", "product_variants_bulk_update"},
+    {"productUpdate", "product_update"},
+    {"collectionCreate", "collection_create"},
+    {"collectionUpdate", "collection_update"},
+    {"fileUpdate", "file_update"},
+};
+
+inline constexpr int READ_ATTEMPTS = 8;
+
+class SecureBackendShopifyClient {
+public:
+    using LogFunction = std::function<void(const std::string&)>;
+    using SleepFunction = std::function<void(double seconds)>;
+
+    // The shop is normalised; an invalid one raises its ShopifyError.
+    SecureBackendShopifyClient(const std::string& shop, KestrovaBackend backend, KestrovaAuthSession auth_session,
+                               LogFunction log = {});
+
+    const std::string& shop() const { return shop_; }
+    const KestrovaBackend& backend() const { return backend_; }
+
+    KestrovaAuthSession auth_session() const;
+    void set_auth_session(KestrovaAuthSession session);
+    std::optional<std::int64_t> auth_generation() const;
+    void set_auth_generation(std::int64_t generation);
+    std::set<std::string> granted_scopes() const;
+    std::set<std::string> scopes() const;
+
+    KestrovaAuthSession _ensure_account_session();
+    // Makes sure the account session is live; the fixed text "backend-managed".
+    std::string _get_token();
+    // The read's `data` (an empty object when none).
+    boost::json::object query(const std::string& document,
+                              const std::optional<boost::json::object>& variables = std::nullopt);
+    // The write's `data`. One request, never retried.
+    boost::json::object mutation(const std::string& document,
+                                 const std::optional<boost::json::object>& variables = std::nullopt,
+                                 const std::string& scope = "write_products", const std::string& context = "collection",
+                                 const std::string& idempotency_key = "");
+
+    static double _throttle_wait_seconds(const boost::json::object& reply, int attempt = 0);
+
+    // Throttle waits go through this (tests record them instead of sleeping).
+    void set_sleep_function(SleepFunction sleep);
+
+private:
+    void learn_scopes(const boost::json::object& reply);
+
+    const std::string shop_;
+    const KestrovaBackend backend_;
+    const LogFunction log_;
+    mutable std::mutex mutex_;  // guards the members below
+    KestrovaAuthSession auth_session_;
+    std::optional<std::int64_t> auth_generation_;
+    std::set<std::string> granted_scopes_;
+    std::set<std::string> scopes_{"read_products"};
+    SleepFunction sleep_;
+};
+
+// The document without its comments ("#" to the end of the line).
+std::string strip_graphql_comments(const std::string& document);
+// Whether the document (comments cut) holds the whole word mutation in any case.
+bool document_names_mutation(const std::string& document);
+// The operation name of the first whitelisted write the document names; empty when none.
+std::string whitelisted_write_operation(const std::string& document);
+// "tl54-" and the first 48 hex digits of the SHA-256 of the canonical JSON of
+// {operation, shop, variables}.
+std::string derived_write_key(const std::string& operation, const std::string& shop,
+                              const boost::json::object& variables);
+
+}  // namespace tessellor
