@@ -4,6 +4,7 @@
 #include "catalog_core/platform/platform.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
+#include "desktop/shell/process_locale.h"
 #include "desktop/shell/restart.h"
 #include "shopify_manager/startup.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // Qt took the whole locale from the environment; numbers stay C.
+    use_c_numbers_in_process_locale();
     // Never destroyed: workers may still hold the window when the loop ends,
     // and the process leaves through quick_exit below.
     auto* window = new ManagerApp;

@@ -19,22 +19,6 @@ std::mutex& session_file_lock() {
     return m;
 }
 
-double number_or_zero(const boost::json::object& o, std::string_view key) {
-    const auto* v = json::find(o, key);
-    if (!v) return 0;
-    if (v->is_double()) return v->get_double();
-    if (v->is_int64()) return static_cast<double>(v->get_int64());
-    if (v->is_uint64()) return static_cast<double>(v->get_uint64());
-    if (v->is_string()) {
-        try {
-            return std::stod(std::string(v->get_string()));
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
-}
-
 void remove_if_present(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -83,7 +67,7 @@ KestrovaAuthSession session_from_record(const boost::json::object& record) {
     session.email = lower_text(trim_text(json::get_string(record, "email")));
     session.access_token = trim_text(json::get_string(record, "access_token"));
     session.refresh_token = trim_text(json::get_string(record, "refresh_token"));
-    session.expires_at = number_or_zero(record, "expires_at");
+    session.expires_at = json::get_double(record, "expires_at", 0);
     return session;
 }
 

@@ -1,9 +1,11 @@
 #include "catalog_core/base/json_access.h"
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/base/numbers.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace tessellor::json {
 
@@ -21,10 +23,16 @@ std::string text_of(const boost::json::value& v) {
 std::int64_t int_of(const boost::json::value& v, std::int64_t fallback) {
     switch (v.kind()) {
         case boost::json::kind::int64: return v.get_int64();
-        case boost::json::kind::uint64: return static_cast<std::int64_t>(v.get_uint64());
+        case boost::json::kind::uint64: {
+            const std::uint64_t u = v.get_uint64();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return fallback;
+            return static_cast<std::int64_t>(u);
+        }
         case boost::json::kind::double_: {
-            double d = v.get_double();
-            if (std::isfinite(d) && std::floor(d) == d) return static_cast<std::int64_t>(d);
+            // Only whole numbers inside [-2^63, 2^63) convert; any other double has no int64.
+            const double d = v.get_double();
+            constexpr double LIMIT = 9223372036854775808.0;  // 2^63
+            if (std::isfinite(d) && std::floor(d) == d && d >= -LIMIT && d < LIMIT) return static_cast<std::int64_t>(d);
             return fallback;
         }
         case boost::json::kind::bool_: return v.get_bool() ? 1 : 0;
@@ -37,6 +45,16 @@ std::int64_t int_of(const boost::json::value& v, std::int64_t fallback) {
             if (res.ec == std::errc() && res.ptr == s.data() + s.size() && !s.empty()) return out;
             return fallback;
         }
+        default: return fallback;
+    }
+}
+
+double double_of(const boost::json::value& v, double fallback) {
+    switch (v.kind()) {
+        case boost::json::kind::int64: return static_cast<double>(v.get_int64());
+        case boost::json::kind::uint64: return static_cast<double>(v.get_uint64());
+        case boost::json::kind::double_: return v.get_double();
+        case boost::json::kind::string: return parse_double(v.get_string()).value_or(fallback);
         default: return fallback;
     }
 }

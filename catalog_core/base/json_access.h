@@ -24,11 +24,20 @@ inline std::string get_string(const boost::json::object& o, std::string_view key
     return v ? text_of(*v) : std::string();
 }
 
-// Whole number of a member (integers, integral doubles, digit strings); fallback otherwise.
+// Whole number of a member (integers, integral doubles, digit strings) inside
+// the 64-bit range; fallback otherwise (fractions, huge numbers, other types).
 std::int64_t int_of(const boost::json::value& v, std::int64_t fallback = 0);
 inline std::int64_t get_int(const boost::json::object& o, std::string_view key, std::int64_t fallback = 0) {
     const auto* v = find(o, key);
     return v ? int_of(*v, fallback) : fallback;
+}
+
+// A number member as a double (numbers, and texts that spell a number with a
+// point, read without the locale); fallback otherwise.
+double double_of(const boost::json::value& v, double fallback = 0);
+inline double get_double(const boost::json::object& o, std::string_view key, double fallback = 0) {
+    const auto* v = find(o, key);
+    return v ? double_of(*v, fallback) : fallback;
 }
 
 // Truthiness in the usual sense: false, null, 0, "" and empty containers are false.

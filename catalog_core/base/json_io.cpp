@@ -2,6 +2,8 @@
 
 #include "catalog_core/text/unicode_text.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -144,15 +146,63 @@ std::string dump_with(const value& v, const Layout& layout) {
     return out;
 }
 
+// Builds values as Boost.JSON's own parser does, except that every number
+// with a fraction or an exponent is read from its text with std::from_chars:
+// the nearest double, exactly (Boost's own reading is off by an ulp or two).
+// A number beyond the range of a double keeps Boost's infinity or zero.
+struct ExactNumberHandler {
+    static constexpr std::size_t max_object_size = object::max_size();
+    static constexpr std::size_t max_array_size = array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    explicit ExactNumberHandler(boost::json::storage_ptr sp) : stack(std::move(sp)) {}
+
+    using error_code = boost::system::error_code;
+    using string_view = boost::json::string_view;
+
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+    bool on_object_begin(error_code&) { return true; }
+    bool on_object_end(std::size_t n, error_code&) { stack.push_object(n); return true; }
+    bool on_array_begin(error_code&) { return true; }
+    bool on_array_end(std::size_t n, error_code&) { stack.push_array(n); return true; }
+    bool on_key_part(string_view s, std::size_t, error_code&) { stack.push_chars(s); return true; }
+    bool on_key(string_view s, std::size_t, error_code&) { stack.push_key(s); return true; }
+    bool on_string_part(string_view s, std::size_t, error_code&) { stack.push_chars(s); return true; }
+    bool on_string(string_view s, std::size_t, error_code&) { stack.push_string(s); return true; }
+    bool on_number_part(string_view s, error_code&) { number.append(s.data(), s.size()); return true; }
+    bool on_int64(std::int64_t i, string_view, error_code&) { number.clear(); stack.push_int64(i); return true; }
+    bool on_uint64(std::uint64_t u, string_view, error_code&) { number.clear(); stack.push_uint64(u); return true; }
+    bool on_double(double approximate, string_view s, error_code&) {
+        number.append(s.data(), s.size());
+        double exact = 0;
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), exact);
+        stack.push_double(ec == std::errc() && end == number.data() + number.size() ? exact : approximate);
+        number.clear();
+        return true;
+    }
+    bool on_bool(bool b, error_code&) { stack.push_bool(b); return true; }
+    bool on_null(error_code&) { stack.push_null(); return true; }
+    bool on_comment_part(string_view, error_code&) { return true; }
+    bool on_comment(string_view, error_code&) { return true; }
+
+    boost::json::value_stack stack;
+    std::string number;  // the text of the number being read
+};
+
+using ExactNumberParser = boost::json::basic_parser<ExactNumberHandler>;
+
 }  // namespace
 
 std::optional<value> parse(std::string_view text) noexcept {
     try {
+        ExactNumberParser parser({}, boost::json::storage_ptr());
+        parser.handler().stack.reset();
         boost::system::error_code ec;
-        boost::json::parse_options opts;
-        value v = boost::json::parse(text, ec, {}, opts);
-        if (ec) return std::nullopt;
-        return v;
+        const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
+        if (ec || used < text.size() || !parser.done()) return std::nullopt;
+        return parser.handler().stack.release();
     } catch (...) {
         return std::nullopt;
     }
@@ -175,17 +225,21 @@ std::string dump_canonical(const value& v) {
 }
 
 std::string format_number(double d) {
-    if (std::isnan(d) || std::isinf(d)) return "null";
+    if (std::isnan(d)) return "null";
+    // Beyond the range of a double: a number that reads back as the same infinity.
+    if (std::isinf(d)) return d < 0 ? "-1e999" : "1e999";
     // Shortest round-trip digits first, then laid out in fixed notation for
     // exponents -4..15 and in scientific notation otherwise.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
+    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
     const auto epos = sci.find('e');
-    std::string mant = sci.substr(0, epos);
-    const int exp = std::stoi(sci.substr(epos + 1));
+    std::string_view mant = sci.substr(0, epos);
+    const std::string_view exp_text = sci.substr(epos + 1);
+    int exp = 0;
+    std::from_chars(exp_text.data() + (exp_text.front() == '+' ? 1 : 0), exp_text.data() + exp_text.size(), exp);
     std::string sign;
-    if (!mant.empty() && mant[0] == '-') { sign = "-"; mant.erase(0, 1); }
+    if (!mant.empty() && mant[0] == '-') { sign = "-"; mant.remove_prefix(1); }
     std::string digits;
     for (char c : mant) if (c != '.') digits.push_back(c);
     if (exp >= -4 && exp < 16) {
@@ -201,9 +255,11 @@ std::string format_number(double d) {
     }
     std::string out = digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
-    char ebuf[16];
-    std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-    return sign + out + ebuf;
+    const int magnitude = std::abs(exp);
+    out += exp < 0 ? "e-" : "e+";
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+    return sign + out;
 }
 
 value read_file(const std::filesystem::path& path) noexcept {

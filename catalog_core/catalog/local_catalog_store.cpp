@@ -1,4 +1,6 @@
 #include "catalog_core/catalog/local_catalog_store.h"
+
+#include "catalog_core/text/ascii_text.h"
 #include "catalog_core/base/time_stamps.h"
 
 #include "catalog_core/catalog/sqlite_db.h"
@@ -39,8 +41,7 @@ std::string trim_lower(std::string_view text) {
     while (!text.empty() && is_space(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && is_space(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return ascii_lower(out);
 }
 
 std::string trimmed(std::string text) {

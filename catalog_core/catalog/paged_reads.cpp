@@ -1,5 +1,7 @@
 #include "catalog_core/catalog/paged_reads.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include "catalog_core/catalog/read_documents.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/store/shopify_error.h"
@@ -72,9 +74,9 @@ std::string document_operation_name(const std::string& document) {
     auto pos = document.find("query");
     if (pos == std::string::npos) return {};
     pos += 5;
-    while (pos < document.size() && std::isspace(static_cast<unsigned char>(document[pos]))) ++pos;
+    while (pos < document.size() && ascii_is_space(document[pos])) ++pos;
     auto end = pos;
-    while (end < document.size() && (std::isalnum(static_cast<unsigned char>(document[end])) || document[end] == '_'))
+    while (end < document.size() && (ascii_is_alnum(document[end]) || document[end] == '_'))
         ++end;
     return document.substr(pos, end - pos);
 }

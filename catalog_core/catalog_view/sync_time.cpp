@@ -1,5 +1,7 @@
 #include "catalog_core/catalog_view/sync_time.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include "catalog_core/i18n/ui_text.h"
 
 #include <cctype>
@@ -31,7 +33,7 @@ public:
         int value = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const char c = text_[pos_ + i];
-            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            if (!ascii_is_digit(c)) return std::nullopt;
             value = value * 10 + (c - '0');
         }
         pos_ += n;
@@ -40,7 +42,7 @@ public:
     // One or more digits (a fraction of a second).
     bool skip_digits() {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        while (pos_ < text_.size() && ascii_is_digit(text_[pos_])) ++pos_;
         return pos_ > start;
     }
 

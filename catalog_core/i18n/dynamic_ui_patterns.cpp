@@ -1,5 +1,7 @@
 #include "catalog_core/i18n/dynamic_ui_patterns.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include "catalog_core/text/pcre2_pattern.h"
 #include "catalog_core/text/unicode_text.h"
 
@@ -49,7 +51,7 @@ CompiledRow compile(const DynamicUiPattern& row) {
             i = close;
             continue;
         }
-        const bool ascii_punct = static_cast<unsigned char>(c) < 0x80 && !std::isalnum(static_cast<unsigned char>(c)) &&
+        const bool ascii_punct = static_cast<unsigned char>(c) < 0x80 && !ascii_is_alnum(c) &&
                                  c != ' ' && c != '\n';
         if (ascii_punct) regex.push_back('\\');
         regex.push_back(c);

@@ -1,5 +1,7 @@
 #include "catalog_core/net/http_client.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -76,8 +78,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return n;
-    std::string name(line.substr(0, colon));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string name = ascii_lower(line.substr(0, colon));
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
@@ -109,11 +110,7 @@ TransportError::Kind kind_of(CURLcode code) {
 
 std::string Response::header(std::string_view name) const {
     for (const auto& [k, v] : headers) {
-        if (k.size() == name.size() &&
-            std::equal(k.begin(), k.end(), name.begin(),
-                       [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); })) {
-            return v;
-        }
+        if (ascii_iequals(k, name)) return v;
     }
     return {};
 }
@@ -218,11 +215,6 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     return response;
 }
 
-std::string lower_ascii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // "scheme://host:port" of an address, lower case; empty when it does not parse.
 std::string origin_of(const std::string& url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
@@ -236,14 +228,14 @@ std::string origin_of(const std::string& url) {
         origin += part == CURLUPART_SCHEME ? "://" : part == CURLUPART_HOST ? ":" : "";
         curl_free(text);
     }
-    return lower_ascii(origin);
+    return ascii_lower(origin);
 }
 
 bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 // Headers that carry nothing of the caller's: only these go to another origin.
 bool is_neutral_header(const std::string& name) {
-    const std::string lower = lower_ascii(name);
+    const std::string lower = ascii_lower(name);
     return lower == "user-agent" || lower == "accept" || lower == "accept-language";
 }
 
@@ -254,7 +246,7 @@ Request follow(Request request, long status, const std::string& url, const std::
         request.method = "GET";
         request.has_body = false;
         request.body.clear();
-        std::erase_if(request.headers, [](const auto& h) { return lower_ascii(h.first) == "content-type"; });
+        std::erase_if(request.headers, [](const auto& h) { return ascii_lower(h.first) == "content-type"; });
     }
     if (origin_of(url) != first_origin) {
         // Keys, tokens and cookies are meant for the first server alone.

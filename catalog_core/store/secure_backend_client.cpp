@@ -1,5 +1,7 @@
 #include "catalog_core/store/secure_backend_client.h"
 
+#include "catalog_core/base/numbers.h"
+
 #include "catalog_core/account/account_refresh.h"
 #include "catalog_core/account/auth_generation.h"
 #include "catalog_core/account/backend_text.h"
@@ -226,9 +228,7 @@ boost::json::object SecureBackendShopifyClient::query(const std::string& documen
         if (!errors) return data_of(reply);
         if (errors->is_array() && is_throttled(errors->get_array()) && attempt + 1 < READ_ATTEMPTS) {
             const double wait = _throttle_wait_seconds(reply, attempt);
-            char note[128];
-            std::snprintf(note, sizeof note, "Shopify yoğunluk sınırı • %.1f sn bekleniyor, işlem devam edecek…", wait);
-            if (log_) log_(note);
+            if (log_) log_("Shopify yoğunluk sınırı • " + format_fixed(wait, 1) + " sn bekleniyor, işlem devam edecek…");
             SleepFunction sleep;
             {
                 std::lock_guard<std::mutex> guard(mutex_);

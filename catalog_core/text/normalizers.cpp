@@ -1,5 +1,7 @@
 #include "catalog_core/text/normalizers.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/text/unicode_text.h"
@@ -92,7 +94,6 @@ std::optional<std::string> fold_to_ascii(std::string_view s, Map map) {
     return out;
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_ascii_alnum_lower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 std::string two_digits(int v) {

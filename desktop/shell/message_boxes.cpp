@@ -1,5 +1,7 @@
 #include "desktop/shell/message_boxes.h"
 
+#include "catalog_core/base/numbers.h"
+
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/qt_text.h"
 
@@ -193,22 +195,6 @@ std::optional<QString> run_input_dialog(QWidget* parent, const DialogRequest& re
     return dialog.textValue();
 }
 
-template <class T>
-std::optional<T> parse_whole(const std::optional<std::string>& text, T (*convert)(const std::string&, size_t*)) {
-    if (!text) return std::nullopt;
-    try {
-        size_t used = 0;
-        const T value = convert(*text, &used);
-        if (used != text->size()) return std::nullopt;
-        return value;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-long long to_long_long(const std::string& s, size_t* used) { return std::stoll(s, used); }
-double to_double(const std::string& s, size_t* used) { return std::stod(s, used); }
-
 }  // namespace
 
 std::optional<std::string> askstring(QWidget* parent, const std::string& title, const std::string& prompt,
@@ -223,20 +209,24 @@ std::optional<std::string> askstring(QWidget* parent, const std::string& title, 
 
 std::optional<long long> askinteger(QWidget* parent, const std::string& title, const std::string& prompt) {
     const DialogRequest request{DialogKind::ask_integer, ui_text(title), ui_text(prompt), {}};
-    return parse_whole<long long>(run_dialog(request, [&]() -> std::optional<std::string> {
+    const auto typed = run_dialog(request, [&]() -> std::optional<std::string> {
         const auto text = run_input_dialog(parent, request, QInputDialog::IntInput, {});
         if (!text) return std::nullopt;
         return ss(*text);
-    }), to_long_long);
+    });
+    if (!typed) return std::nullopt;
+    return parse_int(*typed);
 }
 
 std::optional<double> askfloat(QWidget* parent, const std::string& title, const std::string& prompt) {
     const DialogRequest request{DialogKind::ask_float, ui_text(title), ui_text(prompt), {}};
-    return parse_whole<double>(run_dialog(request, [&]() -> std::optional<std::string> {
+    const auto typed = run_dialog(request, [&]() -> std::optional<std::string> {
         const auto text = run_input_dialog(parent, request, QInputDialog::DoubleInput, {});
         if (!text) return std::nullopt;
         return ss(*text);
-    }), to_double);
+    });
+    if (!typed) return std::nullopt;
+    return parse_double(*typed);
 }
 
 }  // namespace tessellor

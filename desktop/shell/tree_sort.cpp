@@ -1,4 +1,5 @@
 // Sorting a list by a heading by moving its existing rows.
+#include "catalog_core/base/numbers.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/tree_roles.h"
@@ -9,8 +10,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <numeric>
 
 namespace tessellor {
@@ -26,6 +25,9 @@ std::string trimmed(const std::string& s) {
     while (e > b && is_space(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
+
+// A run of decimal digits as a number (a double, so long runs never overflow).
+double digits_value(const std::string& digits) { return parse_double(digits).value_or(0); }
 
 // The product of the first "digits × digits" (or "x"); 0 without one.
 double area_of(const std::string& s) {
@@ -47,8 +49,7 @@ double area_of(const std::string& s) {
             while (k < s.size() && is_space(s[k])) ++k;
             size_t k_end = k;
             while (k_end < s.size() && is_digit(s[k_end])) ++k_end;
-            if (k_end > k) return std::strtod(s.substr(i, end - i).c_str(), nullptr) *
-                                  std::strtod(s.substr(k, k_end - k).c_str(), nullptr);
+            if (k_end > k) return digits_value(s.substr(i, end - i)) * digits_value(s.substr(k, k_end - k));
         }
         i = end;
     }
@@ -70,7 +71,7 @@ double number_of(std::string s) {
             text.push_back('.');
             text.append(s, end + 1, frac - end - 1);
         }
-        const double value = std::strtod(text.c_str(), nullptr);
+        const double value = parse_double(text).value_or(0);
         return negative ? -value : value;
     }
     return -1;
@@ -122,8 +123,8 @@ int column_index(QAbstractItemView* list, const std::string& column) {
         if (model->headerData(c, Qt::Horizontal, COLUMN_ID_ROLE).toString() == wanted) return c;
     }
     if (!column.empty() && std::all_of(column.begin(), column.end(), is_digit)) {
-        const int c = std::atoi(column.c_str());
-        return c < model->columnCount() ? c : -1;
+        const auto c = parse_int(column);
+        return c && *c < model->columnCount() ? static_cast<int>(*c) : -1;
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/base/numbers.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(JsonNumbers, ShortestRoundTripInPythonLayout) {
     };
     for (const auto& [d, expected] : cases) {
         EXPECT_EQ(format_number(d), expected) << d;
-        EXPECT_EQ(std::stod(format_number(d)), d);
+        EXPECT_EQ(parse_double(format_number(d)), d);
     }
 }
 

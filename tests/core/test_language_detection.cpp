@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 
@@ -68,8 +69,21 @@ TEST(LanguageDetection, LocaleNamesNormalise) {
     for (const auto& [name, expected] : rows) EXPECT_EQ(_normalize_system_language_name(name), expected) << name;
 }
 
+// The process's character-type locale set to name while in scope.
+class ProcessCtype {
+public:
+    explicit ProcessCtype(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+        EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name << " is missing: run scripts/deps";
+    }
+    ~ProcessCtype() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+
+private:
+    std::string previous_;
+};
+
 TEST(LanguageDetection, EnvironmentCandidatesInOrder) {
     Installed packs({"tr", "en", "fr", "de"});
+    ProcessCtype no_process_language("C");  // the suite also runs under a Turkish locale
     const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     for (const char* n : names) {
@@ -84,6 +98,11 @@ TEST(LanguageDetection, EnvironmentCandidatesInOrder) {
     EXPECT_EQ(detect_system_language(), "fr");
     ::setenv("LANGUAGE", "C.UTF-8", 1);
     EXPECT_EQ(detect_system_language(), "de");
+    {
+        ProcessCtype turkish("tr_TR.UTF-8");  // the process locale comes before the variables
+        EXPECT_EQ(_system_language_candidates(), (std::vector<std::string>{"tr_TR", "C.UTF-8", "de_DE.UTF-8"}));
+        EXPECT_EQ(detect_system_language(), "tr");
+    }
     for (const auto& [n, v] : saved) {
         if (v) ::setenv(n.c_str(), v->c_str(), 1);
         else ::unsetenv(n.c_str());

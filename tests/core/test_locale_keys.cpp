@@ -5,6 +5,7 @@
 // File names and host names are not keys; a line holding the marker
 // "tl-not-a-key" is skipped for the rare dotted literal that is no key.
 #include "catalog_core/base/constants.h"
+#include "catalog_core/text/ascii_text.h"
 #include "catalog_core/i18n/dynamic_ui_patterns.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/i18n_template.h"
@@ -67,7 +68,7 @@ std::vector<std::pair<std::string, int>> string_literals(const std::string& src)
             for (size_t k = i; k < stop; ++k) line += src[k] == '\n';
             i = stop - 1;
         } else if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"' &&
-                   (i == 0 || !(std::isalnum(static_cast<unsigned char>(src[i - 1])) || src[i - 1] == '_') ||
+                   (i == 0 || !(ascii_is_alnum(src[i - 1]) || src[i - 1] == '_') ||
                     src[i - 1] == '8' || src[i - 1] == 'u' || src[i - 1] == 'U' || src[i - 1] == 'L')) {
             const size_t open = src.find('(', i + 2);
             if (open == std::string::npos) break;

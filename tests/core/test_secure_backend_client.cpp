@@ -11,6 +11,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/temp_data_dir.h"
+#include "tests/support/turkish_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,13 @@ TEST_F(StoreClientTest, ThrottledReadsWaitAndTryAgain) {
     EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }), "GraphQL hatası: Throttled");
     EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), READ_ATTEMPTS);
     EXPECT_EQ(waits.size(), static_cast<size_t>(READ_ATTEMPTS - 1));
+}
+
+TEST_F(StoreClientTest, ThrottleNoteWritesItsWaitWithAPointUnderATurkishLocale) {
+    testing::TurkishLocale turkish;
+    fake.throttle_reads(1, testing::fake_cost(115, 0, 100));
+    store->query(SHOP_QUERY);
+    EXPECT_EQ(notes, (std::vector<std::string>{"Shopify yoğunluk sınırı • 1.5 sn bekleniyor, işlem devam edecek…"}));
 }
 
 TEST(StoreClientThrottle, WaitFollowsTheThrottleStatus) {

@@ -1,6 +1,7 @@
 // Token protection on Linux: AES-GCM under the user's key, and the stored
 // forms of other systems.
 #include "catalog_core/base/base64.h"
+#include "catalog_core/base/numbers.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/platform/platform.h"
 #include "tests/support/temp_data_dir.h"
@@ -76,7 +77,7 @@ TEST_F(TokenProtection, ASessionBusWithoutASecretStoreFallsBackToTheKeyFile) {
     const std::string stored = protect_token("at-123");
     const std::string back = unprotect_token(stored);
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ::kill(std::atoi(pid), SIGTERM);
+    if (const auto daemon = parse_int(pid); daemon && *daemon > 0) ::kill(static_cast<pid_t>(*daemon), SIGTERM);
     EXPECT_EQ(back, "at-123");
     EXPECT_TRUE(std::filesystem::exists(app_paths().DATA_DIR / ".account_token_key"));
 }

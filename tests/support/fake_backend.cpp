@@ -1,6 +1,7 @@
 // The fake account service's server: TLS set-up, life cycle and the way one
 // request is logged, bent by a fault and answered.
 #include "tests/support/fake_backend_impl.h"
+#include "catalog_core/text/ascii_text.h"
 
 #include "catalog_core/base/json_access.h"
 
@@ -44,7 +45,7 @@ LoggedRequest to_logged(const httplib::Request& req) {
     for (const auto& [k, v] : params) out.query[k] = v;
     for (const auto& [k, v] : req.headers) {
         std::string name = k;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        name = ascii_lower(name);
         // httplib's own notes on the connection are not headers of the request.
         if (name == "local_addr" || name == "local_port" || name == "remote_addr" || name == "remote_port") continue;
         out.headers[name] = v;

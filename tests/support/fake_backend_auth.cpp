@@ -1,6 +1,7 @@
 // The fake's answers under /auth/v1/: password and refresh-token grants,
 // sign-up, sign-out, password change and the reset mail.
 #include "tests/support/fake_backend_impl.h"
+#include "catalog_core/text/ascii_text.h"
 
 #include "catalog_core/base/json_access.h"
 
@@ -12,7 +13,7 @@ double now_seconds() {
 }
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    s = ascii_lower(s);
     return s;
 }
 

@@ -3,6 +3,7 @@
 // port), writes its CA certificate to CERT_DIR/ca.pem, prints its address on
 // the first line and runs until it is killed.
 #include "tests/support/fake_backend.h"
+#include "catalog_core/base/numbers.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     }
     try {
         FakeBackend::Options options;
-        options.port = std::stoi(argv[1]);
+        const auto port = tessellor::parse_int(argv[1]);
+        if (!port || *port < 0 || *port > 65535) throw std::runtime_error(std::string("bad port ") + argv[1]);
+        options.port = static_cast<int>(*port);
         options.cert_dir = argv[2];
         if (argc > 4) options.log_file = argv[4];
         options.start = false;

@@ -2,6 +2,7 @@
 // on the fake itself, and the first status poll completes it, granting the
 // account the shop (a new shop is created when the domain is unknown).
 #include "tests/support/fake_backend_impl.h"
+#include "catalog_core/text/ascii_text.h"
 
 #include "catalog_core/base/json_access.h"
 
@@ -26,7 +27,7 @@ void install_default_oauth(FakeBackend& backend, FakeBackend::Impl& impl) {
             return reply;
         }
         std::string domain = it->second.second;
-        std::transform(domain.begin(), domain.end(), domain.begin(), [](unsigned char c) { return std::tolower(c); });
+        domain = ascii_lower(domain);
         if (domain.find('.') == std::string::npos) domain += ".myshopify.com";
         FakeShop* shop = ctx.backend.find_shop_by_domain(domain);
         if (!shop) shop = &ctx.backend.add_shop("shop-" + std::to_string(++impl.serial), domain);

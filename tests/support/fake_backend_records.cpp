@@ -1,6 +1,7 @@
 // The fake's small record types: logged requests, fault rules, catalogs,
 // GraphQL errors and replies, and the GraphQL helpers of read handlers.
 #include "tests/support/fake_backend_impl.h"
+#include "catalog_core/text/ascii_text.h"
 
 #include "catalog_core/base/json_access.h"
 
@@ -99,14 +100,14 @@ std::string graphql_operation_name(const std::string& document) {
         if (c == '\n') comment = false;
         if (!comment) text.push_back(c);
     }
-    auto is_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto is_name = [](char c) { return ascii_is_alnum(c) || c == '_'; };
     for (const std::string keyword : {"query", "mutation"}) {
         size_t pos = 0;
         while ((pos = text.find(keyword, pos)) != std::string::npos) {
             const bool starts = pos == 0 || !is_name(text[pos - 1]);
             size_t p = pos + keyword.size();
             if (starts && (p >= text.size() || !is_name(text[p]))) {
-                while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+                while (p < text.size() && ascii_is_space(text[p])) ++p;
                 size_t e = p;
                 while (e < text.size() && is_name(text[e])) ++e;
                 return text.substr(p, e - p);

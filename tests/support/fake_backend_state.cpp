@@ -1,5 +1,6 @@
 // The fake's accounts, shops, faults, registries and request log.
 #include "tests/support/fake_backend_impl.h"
+#include "catalog_core/text/ascii_text.h"
 
 #include <openssl/rand.h>
 
@@ -185,7 +186,7 @@ FakeAccount* FakeBackend::Impl::bearer_account(const LoggedRequest& request) {
 
 FakeShop* FakeBackend::Impl::authorised_shop(FakeAccount& account, const std::string& shop_text) {
     std::string domain = shop_text;
-    std::transform(domain.begin(), domain.end(), domain.begin(), [](unsigned char c) { return std::tolower(c); });
+    domain = ascii_lower(domain);
     FakeShop* shop = self.find_shop_by_domain(domain);
     if (!shop) return nullptr;
     for (const auto& m : account.memberships) {

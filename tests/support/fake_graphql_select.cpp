@@ -1,4 +1,6 @@
 #include "tests/support/fake_graphql_select.h"
+#include "catalog_core/base/numbers.h"
+#include "catalog_core/text/ascii_text.h"
 
 #include "catalog_core/base/json_access.h"
 
@@ -22,8 +24,8 @@ public:
     }
 
 private:
-    static bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-    static bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool is_name_start(char c) { return ascii_is_alpha(c) || c == '_'; }
+    static bool is_name_char(char c) { return ascii_is_alnum(c) || c == '_'; }
 
     [[noreturn]] void fail(const std::string& what) const {
         throw GqlParseError("graphql: " + what + " at " + std::to_string(pos_));
@@ -31,7 +33,7 @@ private:
     void skip() {
         while (pos_ < s_.size()) {
             const char c = s_[pos_];
-            if (std::isspace(static_cast<unsigned char>(c)) || c == ',') ++pos_;
+            if (ascii_is_space(c) || c == ',') ++pos_;
             else if (c == '#') { while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_; }
             else break;
         }
@@ -131,10 +133,13 @@ private:
             ++pos_;
             return a;
         }
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+        if (c == '-' || ascii_is_digit(c)) {
             const size_t start = pos_++;
-            while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) ++pos_;
-            return json::value(std::stoll(s_.substr(start, pos_ - start)));
+            while (pos_ < s_.size() && (ascii_is_digit(s_[pos_]) || s_[pos_] == '.')) ++pos_;
+            const std::string number = s_.substr(start, pos_ - start);
+            if (const auto whole = parse_int(number)) return json::value(*whole);
+            if (const auto real = parse_double(number)) return json::value(*real);
+            throw GqlParseError("graphql: bad number at " + std::to_string(start));
         }
         const std::string w = word();
         if (w == "true") return true;
@@ -152,11 +157,7 @@ std::int64_t offset_of_cursor(const json::value* after) {
     if (!after || !after->is_string()) return 0;
     const std::string c(after->get_string());
     if (c.rfind("cursor:", 0) != 0) return 0;
-    try {
-        return std::stoll(c.substr(7));
-    } catch (...) {
-        return 0;
-    }
+    return parse_int(c.substr(7)).value_or(0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/fake_oauth_play.h"
+#include "catalog_core/base/numbers.h"
 
 #include "catalog_core/net/http_client.h"
 
@@ -166,7 +167,7 @@ TL_FAKE_BACKEND_EXTENSION(oauth_play) {
     auto play = std::make_shared<FakeOAuthPlay>();
     if (const char* ms = std::getenv("TL_FAKE_OAUTH_AUTO_COMPLETE_MS"); ms && *ms) {
         OAuthPlaySettings settings;
-        settings.auto_complete_ms = std::atoi(ms);
+        settings.auto_complete_ms = static_cast<int>(tessellor::parse_int(ms).value_or(0));
         play->configure(settings);
     }
     play->install(backend);
