@@ -33,11 +33,8 @@ KestrovaAuthSession _refresh_account_session_singleflight(const KestrovaBackend&
     if (!current.needs_refresh()) return current;
 
     const KestrovaAuthSession renewed = backend.refresh(current.email, current.refresh_token);
-    if (auth_generation) {
-        if (!_save_account_session_if_current(*auth_generation, renewed, shop)) fail_expired();
-    } else {
-        save_account_session(renewed, shop);
-    }
+    const SessionFileGate gate = auth_generation ? _auth_generation_gate(*auth_generation) : SessionFileGate{};
+    if (!save_renewed_account_session(renewed, shop, gate)) fail_expired();
     return renewed;
 }
 

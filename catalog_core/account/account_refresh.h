@@ -15,6 +15,8 @@ namespace tessellor {
 // connection.account_session_expired when the given auth generation is no
 // longer current (before the request or after it; a renewal overtaken by a
 // sign-out is dropped, not saved); failures of `refresh` pass unchanged.
+// The renewed tokens keep the shop the file holds for this account; `shop`
+// is saved only when the file holds no session of it.
 KestrovaAuthSession _refresh_account_session_singleflight(const KestrovaBackend& backend,
                                                           const KestrovaAuthSession& session,
                                                           const std::string& shop = "",

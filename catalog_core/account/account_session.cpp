@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 namespace tessellor {
 namespace {
@@ -42,7 +43,9 @@ boost::json::object load_account_session() {
     }
 }
 
-void save_account_session(const KestrovaAuthSession& session, const std::string& shop) {
+namespace {
+
+boost::json::object session_record(const KestrovaAuthSession& session, const std::string& shop) {
     boost::json::object record;
     record["email"] = lower_text(trim_text(session.email));
     record["shop"] = lower_text(trim_text(shop));
@@ -51,8 +54,52 @@ void save_account_session(const KestrovaAuthSession& session, const std::string&
     record["expires_at"] = session.expires_at;
     record["auth_mode"] = ACCOUNT_SESSION_AUTH_MODE;
     record["saved_at"] = local_iso_now();
+    return record;
+}
+
+// Stages the record beside the session file and lets the gate rename it.
+// The caller holds the session file lock.
+bool put_in_place(const boost::json::object& record, const SessionFileGate& gate) {
+    json::StagedFile staged(app_paths().ACCOUNT_SESSION_PATH, json::dump_pretty(record) + "\n");
+    const auto rename = [&staged] { staged.commit(); };
+    if (!gate) {
+        rename();
+        return true;
+    }
+    return gate(rename);
+}
+
+// The saved session of this e-mail, or nothing.
+std::optional<KestrovaAuthSession> saved_session_of(const std::string& email, std::string* shop = nullptr) {
+    const boost::json::object record = load_account_session();
+    if (record.empty()) return std::nullopt;
+    KestrovaAuthSession saved = session_from_record(record);
+    if (saved.email.empty() || saved.email != lower_text(trim_text(email))) return std::nullopt;
+    if (shop) *shop = json::get_string(record, "shop");
+    return saved;
+}
+
+}  // namespace
+
+bool save_account_session(const KestrovaAuthSession& session, const std::string& shop, const SessionFileGate& gate) {
+    const boost::json::object record = session_record(session, shop);
     std::lock_guard<std::mutex> guard(session_file_lock());
-    json::write_json_atomic(app_paths().ACCOUNT_SESSION_PATH, record);
+    return put_in_place(record, gate);
+}
+
+bool save_renewed_account_session(const KestrovaAuthSession& session, const std::string& shop,
+                                  const SessionFileGate& gate) {
+    std::lock_guard<std::mutex> guard(session_file_lock());
+    std::string kept_shop;
+    const bool same_account = saved_session_of(session.email, &kept_shop).has_value();
+    return put_in_place(session_record(session, same_account ? kept_shop : shop), gate);
+}
+
+bool save_account_session_shop(const std::string& email, const std::string& shop, const SessionFileGate& gate) {
+    std::lock_guard<std::mutex> guard(session_file_lock());
+    const std::optional<KestrovaAuthSession> saved = saved_session_of(email);
+    if (!saved) return false;
+    return put_in_place(session_record(*saved, shop), gate);
 }
 
 void forget_account_session() {

@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 
+#include <functional>
 #include <string>
 
 namespace tessellor {
@@ -17,9 +18,31 @@ inline constexpr const char* ACCOUNT_SESSION_AUTH_MODE = "kestrova_supabase_oaut
 // damaged or foreign file, or a token that cannot be unprotected).
 boost::json::object load_account_session();
 
+// How a save puts its file in place. Every save builds its record (the
+// tokens protected) and writes it in full to a temporary file first; the
+// gate then runs `rename`, which moves that file over the session file, or
+// declines, and says whether it ran it. Without a gate the rename runs. The
+// auth-generation test is such a gate, so only the test and the rename run
+// under its lock.
+using SessionFileGate = std::function<bool(const std::function<void()>& rename)>;
+
 // Writes the file whole (atomic replace under one save lock); failures of the
 // file system pass to the caller and leave the existing file as it was.
-void save_account_session(const KestrovaAuthSession& session, const std::string& shop = "");
+// False when the gate declined (nothing changed).
+bool save_account_session(const KestrovaAuthSession& session, const std::string& shop = "",
+                          const SessionFileGate& gate = {});
+
+// The tokens of a renewal. When the file holds a session of this e-mail, its
+// shop stays: the shop belongs to the steps that choose one, and a renewal
+// made by the client of an earlier shop never puts that shop back. Without
+// such a session the file is written with `shop`.
+bool save_renewed_account_session(const KestrovaAuthSession& session, const std::string& shop,
+                                  const SessionFileGate& gate = {});
+
+// Sets only the shop of the saved session of this e-mail; its tokens stay as
+// the file holds them, so a renewal made meanwhile is never undone. False,
+// and nothing written, when the file holds no readable session of this e-mail.
+bool save_account_session_shop(const std::string& email, const std::string& shop, const SessionFileGate& gate = {});
 
 // Deletes the file; a missing file is no error.
 void forget_account_session();

@@ -79,9 +79,20 @@ bool _run_if_auth_generation_current(std::int64_t generation, const std::functio
     return true;
 }
 
+SessionFileGate _auth_generation_gate(std::int64_t generation) {
+    return [generation](const std::function<void()>& rename) {
+        return _run_if_auth_generation_current(generation, rename);
+    };
+}
+
 bool _save_account_session_if_current(std::int64_t generation, const KestrovaAuthSession& session,
                                       const std::string& shop) {
-    return _run_if_auth_generation_current(generation, [&] { save_account_session(session, shop); });
+    return save_account_session(session, shop, _auth_generation_gate(generation));
+}
+
+bool _save_account_session_shop_if_current(std::int64_t generation, const std::string& email,
+                                           const std::string& shop) {
+    return save_account_session_shop(email, shop, _auth_generation_gate(generation));
 }
 
 }  // namespace tessellor

@@ -3,6 +3,7 @@
 // TenantContext that background loads capture and compare, with the fields
 // of the main window they read (ManagerApp inherits AccountTenantState).
 
+#include "catalog_core/account/account_session.h"
 #include "catalog_core/base/locked_value.h"
 
 #include <atomic>
@@ -54,8 +55,17 @@ bool _tenant_context_is_current_for_app(const AccountTenantState& app, const std
 // still the current one; false (nothing run) otherwise. A sign-out that
 // raises the generation therefore never lands between the test and the step.
 bool _run_if_auth_generation_current(std::int64_t generation, const std::function<void()>& step);
-// The "if still current, save" step of renewals and connection steps.
-bool _save_account_session_if_current(std::int64_t generation, const struct KestrovaAuthSession& session,
+// The gate of a session save that may land only while `generation` is the
+// current auth generation: the test and the rename run under the
+// auth-generation lock; the record, its protected tokens and the written
+// file are ready before the lock is taken.
+SessionFileGate _auth_generation_gate(std::int64_t generation);
+// The "if still current, save" step of the sign-in steps (the whole session).
+bool _save_account_session_if_current(std::int64_t generation, const KestrovaAuthSession& session,
                                       const std::string& shop);
+// The "if still current" step of the roads that choose a shop: only the
+// shop of the saved session of this e-mail (save_account_session_shop).
+bool _save_account_session_shop_if_current(std::int64_t generation, const std::string& email,
+                                           const std::string& shop);
 
 }  // namespace tessellor

@@ -5,6 +5,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -281,19 +282,20 @@ object read_object_file(const std::filesystem::path& path) noexcept {
     return {};
 }
 
-void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
+StagedFile::StagedFile(const std::filesystem::path& target, std::string_view content) : target_(target) {
     namespace fs = std::filesystem;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    if (target.has_parent_path()) fs::create_directories(target.parent_path());
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
-    const fs::path tmp = path.string() + suffix;
+    temporary_ = target.string() + suffix;
     auto fail = [&](const char* what) {
-        std::error_code ec(errno, std::generic_category());
-        fs::remove(tmp, ec);
-        throw fs::filesystem_error(what, path, std::error_code(errno ? errno : EIO, std::generic_category()));
+        const int saved = errno ? errno : EIO;
+        std::error_code ignore;
+        fs::remove(temporary_, ignore);
+        throw fs::filesystem_error(what, target_, std::error_code(saved, std::generic_category()));
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) fail("cannot create temporary file");
     size_t done = 0;
     while (done < content.size()) {
@@ -309,13 +311,23 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
     }
     if (::fsync(fd) != 0) { int saved = errno; ::close(fd); errno = saved; fail("cannot flush temporary file"); }
     if (::close(fd) != 0) fail("cannot close temporary file");
+}
+
+StagedFile::~StagedFile() {
+    if (committed_) return;
+    std::error_code ignore;
+    std::filesystem::remove(temporary_, ignore);
+}
+
+void StagedFile::commit() {
     std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-        throw fs::filesystem_error("cannot replace file", path, ec);
-    }
+    std::filesystem::rename(temporary_, target_, ec);
+    if (ec) throw std::filesystem::filesystem_error("cannot replace file", target_, ec);
+    committed_ = true;
+}
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
+    StagedFile(path, content).commit();
 }
 
 void write_json_atomic(const std::filesystem::path& path, const value& v) {

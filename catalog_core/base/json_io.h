@@ -37,6 +37,27 @@ value read_file(const std::filesystem::path& path) noexcept;
 // The file's object; an empty object when the file does not hold one.
 object read_object_file(const std::filesystem::path& path) noexcept;
 
+// A file written in full to a unique temporary file beside its target and
+// flushed to disk, not yet in place: commit() renames it over the target in
+// one step, so a caller can write first and only rename under a lock. A
+// staged file that is never committed is removed. Creates the parent
+// folders. Throws std::filesystem::filesystem_error.
+class StagedFile {
+public:
+    StagedFile(const std::filesystem::path& target, std::string_view content);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    const std::filesystem::path& temporary_path() const { return temporary_; }
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    bool committed_ = false;
+};
+
 // Writes content to a unique temporary file beside path, flushes it to disk
 // and renames it over path, so readers see the old or the new file, never a
 // half-written one. Creates the parent folders. Throws std::filesystem::filesystem_error.

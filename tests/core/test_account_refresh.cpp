@@ -173,6 +173,78 @@ TEST_F(AccountRefresh, ASignOutCannotLandBetweenTheTestAndTheSave) {
     EXPECT_FALSE(std::filesystem::exists(app_paths().ACCOUNT_SESSION_PATH));
 }
 
+// The shop a renewal leaves in the file, whatever happens while its request
+// is in flight: the shop belongs to the steps that choose one, so a client
+// of an earlier shop never puts its shop back over a newer choice.
+TEST_F(AccountRefresh, ARenewalKeepsTheShopChosenMeanwhile) {
+    const std::string newer_shop = "ikinci.myshopify.com";
+    const auto choose_newer_shop = [&] {
+        save_account_session(session_from_record(load_account_session()), newer_shop);
+    };
+    struct Case {
+        const char* name;
+        bool chosen_before;  // the newer shop is in the file before the renewal starts
+        bool chosen_during;  // ...or is chosen while the refresh request is in flight
+        std::string shop;    // the file's shop afterwards
+    };
+    const Case cases[] = {
+        {"no other choice", false, false, FAKE_SHOP},
+        {"another shop chosen before the renewal", true, false, newer_shop},
+        {"another shop chosen during the refresh request", false, true, newer_shop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KestrovaAuthSession session = expired_saved_session();  // saved with FAKE_SHOP
+        if (c.chosen_before) choose_newer_shop();
+        fake.set_request_hook([&](const LoggedRequest& r) {
+            if (c.chosen_during && r.raw_query == "grant_type=refresh_token") choose_newer_shop();
+        });
+        const std::int64_t generation = _next_auth_generation_for_app(window);
+        const KestrovaAuthSession renewed = _refresh_account_session_singleflight(client(), session, FAKE_SHOP, generation);
+        fake.set_request_hook({});
+        const auto saved = load_account_session();
+        EXPECT_EQ(json::get_string(saved, "shop"), c.shop);
+        EXPECT_EQ(json::get_string(saved, "refresh_token"), renewed.refresh_token);
+        EXPECT_EQ(refresh_requests(), 1);
+    }
+}
+
+// The auth-generation lock covers only the test and the rename: a save
+// protects its tokens and writes its file in full while another thread holds
+// that lock, and only waits to put the file in place.
+TEST_F(AccountRefresh, ASaveWritesItsFileOutsideTheAuthGenerationLock) {
+    const std::int64_t generation = _next_auth_generation_for_app(window);
+    const auto staged_files = [] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(app_paths().ACCOUNT_SESSION_PATH.parent_path()))
+            n += entry.path().extension() == ".tmp";
+        return n;
+    };
+    std::filesystem::create_directories(app_paths().ACCOUNT_SESSION_PATH.parent_path());
+    std::future<bool> save;  // declared first: the lock is released before the save is waited for
+    std::unique_lock<std::mutex> held(AUTH_GENERATION_LOCK);
+    save = std::async(std::launch::async, [&] {
+        return _save_account_session_if_current(generation, {FAKE_EMAIL, "at", "rt", epoch_now() + 3600}, FAKE_SHOP);
+    });
+    bool staged = false;
+    for (int i = 0; i < 200 && !staged; ++i) {
+        staged = staged_files() == 1;
+        if (!staged) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(staged);
+    EXPECT_FALSE(std::filesystem::exists(app_paths().ACCOUNT_SESSION_PATH));  // not in place before the test
+    held.unlock();
+    EXPECT_TRUE(save.get());
+    EXPECT_EQ(json::get_string(load_account_session(), "refresh_token"), "rt");
+    EXPECT_EQ(staged_files(), 0);
+
+    // A save whose generation moved on meanwhile leaves no file behind.
+    _next_auth_generation_for_app(window);
+    EXPECT_FALSE(_save_account_session_if_current(generation, {FAKE_EMAIL, "at2", "rt2", 0}, FAKE_SHOP));
+    EXPECT_EQ(json::get_string(load_account_session(), "refresh_token"), "rt");
+    EXPECT_EQ(staged_files(), 0);
+}
+
 TEST_F(AccountRefresh, RefreshFailuresPassThroughAndKeepTheFile) {
     KestrovaAuthSession session = expired_saved_session();
     session.refresh_token = "rt-unknown";
