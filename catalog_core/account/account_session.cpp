@@ -98,7 +98,7 @@ bool save_renewed_account_session(const KestrovaAuthSession& session, const std:
 bool save_account_session_shop(const std::string& email, const std::string& shop, const SessionFileGate& gate) {
     std::lock_guard<std::mutex> guard(session_file_lock());
     const std::optional<KestrovaAuthSession> saved = saved_session_of(email);
-    if (!saved) return false;
+    if (!saved) return gate ? gate([] {}) : true;  // nothing to write; the gate still answers
     return put_in_place(session_record(*saved, shop), gate);
 }
 

@@ -40,8 +40,9 @@ bool save_renewed_account_session(const KestrovaAuthSession& session, const std:
                                   const SessionFileGate& gate = {});
 
 // Sets only the shop of the saved session of this e-mail; its tokens stay as
-// the file holds them, so a renewal made meanwhile is never undone. False,
-// and nothing written, when the file holds no readable session of this e-mail.
+// the file holds them, so a renewal made meanwhile is never undone. When the
+// file holds no readable session of this e-mail nothing is written. False
+// when the gate declined.
 bool save_account_session_shop(const std::string& email, const std::string& shop, const SessionFileGate& gate = {});
 
 // Deletes the file; a missing file is no error.

@@ -83,7 +83,8 @@ void _account_apply_overview_for_app(ManagerApp& app, const KestrovaAuthSession&
     const json::object saved = load_account_session();
     std::string saved_shop = lower_text(trim_text(json::get_string(saved, "shop")));
     if (!saved_shop.empty() && !app._account_memberships.count(saved_shop)) {
-        save_account_session(session, "");
+        // Only the shop: the tokens in the file may be newer than this session's.
+        save_account_session_shop(session.email.empty() ? email : session.email, "");
         saved_shop.clear();
     }
 

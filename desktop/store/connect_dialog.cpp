@@ -180,7 +180,9 @@ struct ConnectRun {
         check();
         const auto membership = account::single_active_membership(overview, shop);
         if (!membership) throw ShopifyError(ui_text("Shopify mağazası Kestrova hesabı üyeliğiyle doğrulanamadı."));
-        if (!_save_account_session_if_current(generation, session, shop)) throw StaleAttempt();
+        // The session itself was saved in step 3; a renewal made since by
+        // another step of this attempt must not be undone.
+        if (!_save_account_session_shop_if_current(generation, session.email, shop)) throw StaleAttempt();
         status("connection.verifying_backend_read");
 
         auto client = std::make_shared<SecureBackendShopifyClient>(

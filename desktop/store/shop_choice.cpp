@@ -62,6 +62,9 @@ void _account_auto_connect_shop_for_app(ManagerApp& app, const KestrovaAuthSessi
     if (shop.empty() || app._account_auto_connect_shop == shop) return;
     app._account_auto_connect_shop = shop;
     const std::int64_t generation = _window_auth_generation_for_app(app);
+    // A shop the user chooses meanwhile moves the tenant generation: this
+    // late result then never takes the window back to its shop.
+    const std::int64_t tenant_generation = _tenant_generation_for_app(app);
     const ShopMembership membership = account::first_membership(overview, shop);
     const MembershipIds ids{trim_text(membership.id), trim_text(membership.shopify_shop_id)};
     KestrovaBackend backend = _kestrova_backend_for_app(app);
@@ -71,19 +74,26 @@ void _account_auto_connect_shop_for_app(ManagerApp& app, const KestrovaAuthSessi
         app.log(ui_text("Mağaza otomatik seçilemedi: {error}", {{"error", text}}));
         apply_overview_quietly(app, session, overview);
     };
-    run_worker([&app, backend, session, overview, shop, ids, generation, failed] {
+    const auto current = [&app, generation, tenant_generation] {
+        return _auth_generation_is_current_for_app(app, generation) &&
+               _tenant_generation_for_app(app) == tenant_generation;
+    };
+    run_worker([&app, backend, session, overview, shop, ids, generation, current, failed] {
         try {
             VerifiedRead read = verifying_read(app, backend, session, shop, generation);
-            if (!_save_account_session_if_current(generation, session, shop)) {
+            // Only the shop is saved: the client may have renewed the session
+            // during the read, and those tokens stay.
+            if (!current() || !_save_account_session_shop_if_current(generation, session.email, shop)) {
                 post_to_window(app, [&app, shop] { clear_auto_connect_mark(app, shop); });
                 return;
             }
-            post_to_window(app, [&app, read, session, overview, shop, ids, generation, failed] {
-                if (!_auth_generation_is_current_for_app(app, generation)) return clear_auto_connect_mark(app, shop);
+            post_to_window(app, [&app, read, session, overview, shop, ids, generation, current, failed] {
+                if (!current()) return clear_auto_connect_mark(app, shop);
                 clear_auto_connect_mark(app, shop);
                 bool refused = false;
                 _activate_secure_connection_for_app(app, shop, ids, nullptr, read.client, read.shop_record, true, false,
-                                                    generation, std::nullopt, [&](const std::string& text) {
+                                                    generation, _tenant_generation_for_app(app),
+                                                    [&](const std::string& text) {
                                                         refused = true;
                                                         failed(text);
                                                     });
@@ -91,8 +101,8 @@ void _account_auto_connect_shop_for_app(ManagerApp& app, const KestrovaAuthSessi
             });
         } catch (const std::exception& e) {
             const std::string text = e.what();
-            post_to_window(app, [&app, generation, shop, text, failed] {
-                if (!_auth_generation_is_current_for_app(app, generation)) return clear_auto_connect_mark(app, shop);
+            post_to_window(app, [&app, current, shop, text, failed] {
+                if (!current()) return clear_auto_connect_mark(app, shop);
                 failed(text);
             });
         }
@@ -111,22 +121,27 @@ void _account_use_selected_shop_for_app(ManagerApp& app) {
         return;
     }
     const std::int64_t tenant_generation = _invalidate_tenant_generation_for_app(app);
+    const std::int64_t generation = _window_auth_generation_for_app(app);
     const auto found = app._account_memberships.find(account::shop_key(shop));
     const ShopMembership membership = found != app._account_memberships.end() ? found->second : ShopMembership{};
     const MembershipIds ids{trim_text(membership.id), trim_text(membership.shopify_shop_id)};
     app.account_status_var.set(ui_text("account.connecting_shop"));
 
-    auto report = [&app](const std::string& text) {
+    // Its failure is shown only while no other shop or account step came
+    // after it.
+    auto report = [&app, tenant_generation](const std::string& text) {
+        if (_tenant_generation_for_app(app) != tenant_generation) return;
         showerror(&app, "account.profile_title", text);
         _refresh_account_ui_for_app(app);
     };
-    run_worker([&app, shop, ids, tenant_generation, report] {
+    run_worker([&app, shop, ids, generation, tenant_generation, report] {
         try {
             const KestrovaAuthSession session = _live_account_session_for_app(app);
             KestrovaBackend backend = _kestrova_backend_for_app(app);
-            VerifiedRead read = verifying_read(app, backend, session, shop, std::nullopt);
+            VerifiedRead read = verifying_read(app, backend, session, shop, generation);
             if (_tenant_generation_for_app(app) != tenant_generation) return;
-            save_account_session(session, read.client->shop());
+            // Only the shop, and only while no sign-out came in between.
+            if (!_save_account_session_shop_if_current(generation, session.email, read.client->shop())) return;
             post_to_window(app, [&app, read, shop, ids, tenant_generation, report] {
                 const bool activated = _activate_secure_connection_for_app(
                     app, shop, ids, nullptr, read.client, read.shop_record, false, true, std::nullopt,

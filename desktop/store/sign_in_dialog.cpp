@@ -58,6 +58,17 @@ void report_failure(const SignInWidgets& w, const std::string& text) {
     if (w.button) w.button->setEnabled(true);
 }
 
+// The account-service client, built before anything is dropped: when the
+// configuration is broken, the dialog says why and the store stays.
+std::optional<KestrovaBackend> service_client_or_report(ManagerApp& app, const SignInWidgets& w) {
+    try {
+        return _kestrova_backend_for_app(app);
+    } catch (const std::exception& e) {
+        report_failure(w, e.what());
+        return std::nullopt;
+    }
+}
+
 void sign_in_pressed(ManagerApp& app, const SignInWidgets& w) {
     const std::string email = normalized_email(w.email);
     const std::string password = ss(w.password->text());
@@ -66,11 +77,12 @@ void sign_in_pressed(ManagerApp& app, const SignInWidgets& w) {
         return;
     }
     if (!pending_changes_may_go(app, w.dialog)) return;
+    const std::optional<KestrovaBackend> backend = service_client_or_report(app, w);
+    if (!backend) return;
     const std::int64_t generation = begin_account_change(app);
     w.button->setEnabled(false);
     w.status->setText(qs(ui_text("connection.signing_in")));
-    KestrovaBackend backend = _kestrova_backend_for_app(app);
-    run_worker([&app, w, generation, backend, email, password] {
+    run_worker([&app, w, generation, backend = *backend, email, password] {
         try {
             KestrovaAuthSession session = backend.sign_in(email, password);
             if (!_save_account_session_if_current(generation, session, saved_shop())) return;
@@ -107,15 +119,19 @@ void sign_up_pressed(ManagerApp& app, const SignUpWidgets& w) {
     if (character_count(password) < MIN_PASSWORD_CHARACTERS) return report_failure(w, ui_text("account.password_too_short"));
     if (confirm != password) return report_failure(w, ui_text("account.password_mismatch"));
     if (!pending_changes_may_go(app, w.dialog)) return;
+    const std::optional<KestrovaBackend> backend = service_client_or_report(app, w);
+    if (!backend) return;
     const std::int64_t generation = begin_account_change(app);
     w.button->setEnabled(false);
     w.status->setText(qs(ui_text("connection.signing_in")));
-    KestrovaBackend backend = _kestrova_backend_for_app(app);
-    run_worker([&app, w, generation, backend, email, password] {
+    run_worker([&app, w, generation, backend = *backend, email, password] {
         try {
             std::optional<KestrovaAuthSession> session = backend.sign_up(email, password);
             if (!session) {
-                post_to_window(app, [w] { report_failure(w, ui_text("account.signup_verify_email")); });
+                post_to_window(app, [&app, w, generation] {
+                    if (_auth_generation_is_current_for_app(app, generation))
+                        report_failure(w, ui_text("account.signup_verify_email"));
+                });
                 return;
             }
             if (!_save_account_session_if_current(generation, *session, saved_shop())) return;

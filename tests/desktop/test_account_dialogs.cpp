@@ -72,6 +72,47 @@ TEST_F(AccountDialogs, SignInAndSignUpCheckTheirInputsBeforeTheConnectedStoreIsD
     EXPECT_EQ(backend.fake.count("/auth/v1/signup"), 0);
 }
 
+// A broken service configuration is found before anything is dropped: the
+// dialog says why, its button works again and the connected store stays.
+TEST_F(AccountDialogs, SignInAndSignUpWithABrokenConfigurationKeepTheStoreAndTheDialog) {
+    save_signed_in_session(FAKE_SHOP);
+    ManagerApp& w = window();
+    ASSERT_TRUE(pump_until([&] { return connected(); }, 5000));
+    const auto generation = w._auth_generation.load();
+    setenv("KESTROVA_SUPABASE_URL", "http://127.0.0.1:9", 1);
+    reload_settings_for_tests();
+    w._kestrova_backend = std::optional<KestrovaBackend>();  // built anew from the broken configuration
+    const std::string why = ui_text("Kestrova backend URL HTTPS kullanmalıdır.");
+
+    struct Case {
+        const char* title;
+        const char* button;
+        void (*open)(ManagerApp&);
+    };
+    const Case cases[] = {
+        {"account.sign_in", "sign_in", [](ManagerApp& a) { _account_sign_in_for_app(a); }},
+        {"account.sign_up", "sign_up", [](ManagerApp& a) { _account_sign_up_for_app(a, FAKE_EMAIL); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.open(w);
+        QDialog* d = dialog(c.title);
+        ASSERT_NE(d, nullptr);
+        type(d, "email", FAKE_EMAIL);
+        type(d, "password", FAKE_PASSWORD);
+        if (d->findChild<QLineEdit*>("confirm")) type(d, "confirm", FAKE_PASSWORD);
+        press(d, c.button);
+        pump();
+        EXPECT_EQ(status_of(d), why);
+        EXPECT_TRUE(d->findChild<QPushButton*>(c.button)->isEnabled());
+        EXPECT_TRUE(connected());
+        EXPECT_EQ(w._auth_generation.load(), generation);
+        close_dialogs();
+    }
+    setenv("KESTROVA_SUPABASE_URL", backend.fake.base_url().c_str(), 1);
+    reload_settings_for_tests();
+}
+
 TEST_F(AccountDialogs, SignInAsksBeforePendingChangesAreDropped) {
     save_signed_in_session(FAKE_SHOP);
     ManagerApp& w = window();
