@@ -42,6 +42,8 @@ inline double get_double(const boost::json::object& o, std::string_view key, dou
 
 // Truthiness in the usual sense: false, null, 0, "" and empty containers are false.
 bool truthy(const boost::json::value& v);
+// The one definition of a value that counts as empty: null, "", 0, false, [] and {}.
+inline bool counts_as_empty(const boost::json::value& v) { return !truthy(v); }
 inline bool get_bool(const boost::json::object& o, std::string_view key, bool fallback = false) {
     const auto* v = find(o, key);
     return v ? (v->is_null() ? fallback : truthy(*v)) : fallback;

@@ -5,6 +5,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/changes/pending_model.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/shell/qt_text.h"
@@ -13,6 +14,7 @@
 #include "desktop/shell/tooltips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDialog>
 #include <QFrame>
@@ -52,6 +54,7 @@ ManagerApp::ManagerApp() {
     forget_connection_config();
 
     _build_layout();
+    _install_pending_model_for_app(*this);
     _build_pages();
     _build_sidebar();
     _install_global_button_tooltips_for_app(*this);
@@ -138,6 +141,21 @@ void ManagerApp::_build_pages() {
     _build_settings_tab(*this);
     _build_support_tab_for_app(*this);
     _build_faq_tab_for_app(*this);
+}
+
+void ManagerApp::closeEvent(QCloseEvent* event) {
+    if (!_pending_loss_accepted && hooks.pending_loss_question &&
+        !hooks.pending_loss_question(PendingLossReason::close_window)) {
+        event->ignore();
+        return;
+    }
+    _pending_loss_accepted = true;
+    QMainWindow::closeEvent(event);
+}
+
+void ManagerApp::_close_after_pending_question() {
+    _pending_loss_accepted = true;
+    close();
 }
 
 QWidget* ManagerApp::_add_page(const std::string& tab_text) {

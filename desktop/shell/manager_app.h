@@ -23,6 +23,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class QCloseEvent;
 class QVBoxLayout;
 
 namespace tessellor {
@@ -86,6 +87,15 @@ public:
 
     // The content frame of a new page, added to tabs (the page number is its index).
     QWidget* _add_page(const std::string& tab_text);
+
+    // Closes the window once the question before pending changes are lost was
+    // answered yes by the caller (the language restart, the update hand-over),
+    // so that closing does not ask it again.
+    void _close_after_pending_question();
+
+protected:
+    // Closing asks first while changes are pending (hooks.pending_loss_question).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _setup_window();

@@ -86,11 +86,13 @@ void ManagerApp::_apply_language_choice() {
     } catch (...) {
         return;
     }
-    if (askyesno(this, "Dil Değişikliği",
-                 "Dil tercihi kaydedildi. Arayüzü tamamen yenilemek için program şimdi yeniden başlatılacak. "
-                 "Devam edilsin mi?")) {
+    const bool restart = askyesno(this, "Dil Değişikliği",
+                                  "Dil tercihi kaydedildi. Arayüzü tamamen yenilemek için program şimdi yeniden "
+                                  "başlatılacak. Devam edilsin mi?");
+    // The restart drops the pending changes held in memory: they go only with the user's yes.
+    if (restart && (!hooks.pending_loss_question || hooks.pending_loss_question(PendingLossReason::language_restart))) {
         request_restart_after_exit();
-        close();
+        _close_after_pending_question();
         QApplication::quit();
         return;
     }

@@ -10,9 +10,15 @@ class QAbstractItemView;
 
 namespace tessellor {
 
+// What would drop the pending changes held only in memory.
+enum class PendingLossReason { close_window, language_restart, update_handover };
+
 struct ShellHooks {
     // Leave-page check of the pending changes: false keeps the shown page.
     std::function<bool(int shown_page, int new_page)> pending_nav_warning;
+    // Asked before the window closes, the program restarts for a new language
+    // or an update takes over while changes are pending: false keeps them.
+    std::function<bool(PendingLossReason reason)> pending_loss_question;
     // Page 8 shown: refresh the account page.
     std::function<void()> refresh_account_ui;
     // Page 0 shown: recompute the dashboard.

@@ -68,6 +68,10 @@ struct ShellState {
     QWidget* content_area = nullptr;  // right of the sidebar; the connection strip goes first in it
     QFrame* footer = nullptr;
 
+    // The user let the pending changes go (closing, restart or update): the
+    // window closes without asking again.
+    bool _pending_loss_accepted = false;
+
     // Sidebar and navigation.
     std::map<int, QPushButton*> nav_buttons;
     int _active_nav_target = 0;

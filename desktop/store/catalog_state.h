@@ -43,8 +43,9 @@ struct CatalogState {
     std::unique_ptr<TextVar> seo_sync_var;
     std::unique_ptr<TextVar> cleaner_sync_var;
 
-    // The pending controls of the three kinds ("product", "media") and the
-    // collections page's pending summary, registered by their pages.
+    // The pending controls of the three kinds ("collection", "product",
+    // "media"), registered by the pending-change model, and the collections
+    // page's pending summary, registered by that page.
     std::function<void(const std::string& kind)> update_pending_controls;
     std::function<void()> update_pending_collection_ui;
 };

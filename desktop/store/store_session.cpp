@@ -43,6 +43,7 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
     if (app.update_pending_controls) {
         update_ignoring_failure([&app] { app.update_pending_controls("product"); });
         update_ignoring_failure([&app] { app.update_pending_controls("media"); });
+        update_ignoring_failure([&app] { app.update_pending_controls("collection"); });
     }
     update_ignoring_failure(app.update_pending_collection_ui);
 

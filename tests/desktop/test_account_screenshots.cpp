@@ -4,6 +4,7 @@
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/store_profile.h"
 #include "tests/desktop/account_test_support.h"
+#include "tests/desktop/screenshot_support.h"
 
 #include <QPainter>
 #include <QStackedWidget>
@@ -15,17 +16,7 @@
 namespace tessellor::testing {
 namespace {
 
-std::filesystem::path screenshot_dir() {
-    if (const char* dir = std::getenv("TL_SCREENSHOT_DIR")) return dir;
-    return std::filesystem::current_path().parent_path() / "screenshots";
-}
-
-void save(QWidget* widget, const std::string& name) {
-    std::filesystem::create_directories(screenshot_dir());
-    const QPixmap shot = widget->grab();
-    ASSERT_FALSE(shot.isNull()) << name;
-    ASSERT_TRUE(shot.save(qs((screenshot_dir() / (name + ".png")).string()))) << name;
-}
+void save(QWidget* widget, const std::string& name) { save_screenshot(widget, name); }
 
 class AccountScreenshots : public AccountWindowTest {};
 

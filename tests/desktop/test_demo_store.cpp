@@ -7,6 +7,7 @@
 #include "catalog_core/base/store_profile.h"
 #include "desktop/store/full_sync.h"
 #include "tests/desktop/account_test_support.h"
+#include "tests/desktop/screenshot_support.h"
 
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -21,11 +22,6 @@ namespace {
 constexpr const char* DEMO_EMAIL = "demo@kestrova.test";
 constexpr const char* DEMO_PASSWORD = "tessellor-demo";
 constexpr const char* DEMO_SHOP = "tessellor-demo.myshopify.com";
-
-std::filesystem::path screenshot_dir() {
-    if (const char* dir = std::getenv("TL_SCREENSHOT_DIR")) return dir;
-    return std::filesystem::current_path().parent_path() / "screenshots";
-}
 
 class DemoStore : public AccountWindowTest {
 protected:
@@ -44,8 +40,7 @@ protected:
     void shoot(ManagerApp& w, int sidebar_id, const std::string& name) {
         w._select_nav(sidebar_id);
         pump();
-        std::filesystem::create_directories(screenshot_dir());
-        ASSERT_TRUE(w.grab().save(qs((screenshot_dir() / (name + ".png")).string())));
+        save_screenshot(&w, name);
     }
 };
 

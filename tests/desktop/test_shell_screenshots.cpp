@@ -7,6 +7,7 @@
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/page_scaffolding.h"
 #include "desktop/shell/manager_app.h"
+#include "tests/desktop/screenshot_support.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -31,29 +32,9 @@
 namespace tessellor {
 namespace {
 
-std::filesystem::path screenshot_dir() {
-    if (const char* dir = std::getenv("TL_SCREENSHOT_DIR")) return dir;
-    return std::filesystem::current_path().parent_path() / "screenshots";
-}
+void save(QWidget* widget, const std::string& name) { testing::save_screenshot(widget, name); }
 
-void save(QWidget* widget, const std::string& name) {
-    std::filesystem::create_directories(screenshot_dir());
-    const auto path = screenshot_dir() / (name + ".png");
-    const QPixmap shot = widget->grab();
-    ASSERT_FALSE(shot.isNull()) << name;
-    ASSERT_TRUE(shot.save(QString::fromStdString(path.string()))) << path;
-}
-
-// The main window with a window over it, drawn where it stands on the screen.
-void save_over(ManagerApp& app, QWidget* top, const std::string& name) {
-    QPixmap shot = app.grab();
-    {
-        QPainter painter(&shot);
-        painter.drawPixmap(top->frameGeometry().topLeft() - app.mapToGlobal(QPoint(0, 0)), top->grab());
-    }
-    std::filesystem::create_directories(screenshot_dir());
-    ASSERT_TRUE(shot.save(QString::fromStdString((screenshot_dir() / (name + ".png")).string())));
-}
+void save_over(ManagerApp& app, QWidget* top, const std::string& name) { testing::save_screenshot_over(&app, top, name); }
 
 TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
     tessellor::testing::TempDataDir data;

@@ -38,7 +38,7 @@ TEST(StoreSessionReset, EmptiesEveryFieldOfTheStoreAndUpdatesTheControls) {
         updated.push_back(kind);
         if (kind == "product") throw std::runtime_error("page not built");  // one failing update stops nothing
     };
-    app.update_pending_collection_ui = [&] { updated.push_back("collection"); };
+    app.update_pending_collection_ui = [&] { updated.push_back("collection summary"); };
 
     _reset_store_session_state_for_app(app);
 
@@ -56,7 +56,7 @@ TEST(StoreSessionReset, EmptiesEveryFieldOfTheStoreAndUpdatesTheControls) {
     EXPECT_FALSE(app._dashboard_seo_count_cache.has_value());
     EXPECT_FALSE(app.current_collection_id.has_value());
     EXPECT_FALSE(app.original_current.has_value());
-    EXPECT_EQ(updated, (std::vector<std::string>{"product", "media", "collection"}));
+    EXPECT_EQ(updated, (std::vector<std::string>{"product", "media", "collection", "collection summary"}));
     EXPECT_FALSE(app.rule_schema.empty());  // replaced by the next snapshot, not by the reset
     EXPECT_EQ(app._catalog_view_dirty.size(), 5u);
 }
