@@ -52,8 +52,9 @@ KestrovaBackend::KestrovaBackend(const std::string& project_url, const std::stri
 
 boost::json::object KestrovaBackend::_request_json(const std::string& path_and_query, const std::string& method,
                                                    const std::optional<boost::json::object>& body,
-                                                   const std::string& access_token) const {
+                                                   const std::string& access_token, Connection connection) const {
     http::Request request;
+    request.fresh_connection = connection == Connection::fresh;
     request.method = method;
     request.url = project_url_ + path_and_query;
     request.body = ascii_json(body ? boost::json::value(*body) : boost::json::value(boost::json::object{}));
@@ -168,7 +169,7 @@ boost::json::object KestrovaBackend::shopify_mutation(const std::string& access_
     body["operation"] = trim_text(operation);
     body["variables"] = variables;
     body["idempotency_key"] = trim_text(idempotency_key);
-    return _request_json("/functions/v1/shopify-graphql-write", "POST", body, access_token);
+    return _request_json("/functions/v1/shopify-graphql-write", "POST", body, access_token, Connection::fresh);
 }
 
 }  // namespace tessellor

@@ -60,10 +60,17 @@ public:
                                          const std::string& operation, const boost::json::object& variables,
                                          const std::string& idempotency_key) const;
 
+    // How a request may use the connections kept for the service.
+    enum class Connection {
+        reuse,  // a kept connection; a request that finds it closed is resent on a new one
+        fresh,  // a new connection, so the request is sent exactly once (writes)
+    };
+
     // One request to project_url + path_and_query; the reply object.
     boost::json::object _request_json(const std::string& path_and_query, const std::string& method = "POST",
                                       const std::optional<boost::json::object>& body = std::nullopt,
-                                      const std::string& access_token = {}) const;
+                                      const std::string& access_token = {},
+                                      Connection connection = Connection::reuse) const;
 
 private:
     std::string project_url_;

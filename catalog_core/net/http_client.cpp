@@ -18,6 +18,69 @@ void global_init_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// TLS sessions and name lookups shared by every thread's handle, so a new
+// thread resumes a session instead of a full handshake. Never freed: handles
+// of threads still running at exit may use it.
+class SharedState {
+public:
+    static CURLSH* get() {
+        static SharedState* state = new SharedState;
+        return state->share_;
+    }
+
+private:
+    SharedState() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<SharedState*>(user)->mutex_of(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<SharedState*>(user)->mutex_of(data).unlock(); }
+    std::mutex& mutex_of(curl_lock_data data) {
+        const auto i = static_cast<std::size_t>(data);
+        return mutexes_[i < CURL_LOCK_DATA_LAST ? i : 0];
+    }
+
+    CURLSH* share_;
+    std::mutex mutexes_[CURL_LOCK_DATA_LAST];
+};
+
+// One handle per thread, kept between requests: its kept-alive connections,
+// and the CA store it parsed, serve the thread's next requests. Options are
+// reset before every request, so nothing of one request leaks into the next.
+class ThreadHandle {
+public:
+    ~ThreadHandle() {
+        if (handle_) curl_easy_cleanup(handle_);
+    }
+    CURL* get() {
+        if (!handle_) {
+            handle_ = curl_easy_init();
+        } else {
+            curl_easy_reset(handle_);
+        }
+        return handle_;
+    }
+
+private:
+    CURL* handle_ = nullptr;
+};
+
+CURL* thread_handle() {
+    thread_local ThreadHandle handle;
+    return handle.get();
+}
+
+std::string lower_ascii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 struct Sink {
     std::string body;
     std::size_t cap = 0;
@@ -32,6 +95,9 @@ struct StallWatch {
     using Clock = std::chrono::steady_clock;
     CURL* curl = nullptr;
     std::chrono::milliseconds limit{0};
+    // While connecting, the connect time-out governs; the watch only steps
+    // in should the connection state never show (after both limits).
+    std::chrono::milliseconds connecting_limit{0};
     curl_off_t down = -1;
     curl_off_t up = -1;
     Clock::time_point last_move = Clock::now();
@@ -41,16 +107,19 @@ struct StallWatch {
 int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* watch = static_cast<StallWatch*>(user);
     const auto now = StallWatch::Clock::now();
-    curl_off_t connected = 0;  // time the TLS handshake ended; 0 while connecting
-    curl_easy_getinfo(watch->curl, CURLINFO_APPCONNECT_TIME_T, &connected);
-    if (connected == 0 || dlnow != watch->down || ulnow != watch->up) {
-        // Reaching the server is the connect time-out's business.
+    // The time the TLS handshake ended, or the request began on a kept
+    // connection; both stay 0 while connecting.
+    curl_off_t handshake = 0, started = 0;
+    curl_easy_getinfo(watch->curl, CURLINFO_APPCONNECT_TIME_T, &handshake);
+    curl_easy_getinfo(watch->curl, CURLINFO_PRETRANSFER_TIME_T, &started);
+    if (dlnow != watch->down || ulnow != watch->up) {
         watch->down = dlnow;
         watch->up = ulnow;
         watch->last_move = now;
         return 0;
     }
-    if (now - watch->last_move >= watch->limit) {
+    const bool connected = handshake != 0 || started != 0;
+    if (now - watch->last_move >= (connected ? watch->limit : watch->connecting_limit)) {
         watch->stalled = true;
         return 1;  // CURLE_ABORTED_BY_CALLBACK
     }
@@ -124,9 +193,8 @@ Response perform_once(const Request& request, std::string& redirect_url) {
         throw TransportError(TransportError::Kind::refused_url, "only https addresses are allowed");
     }
     global_init_once();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
-    if (!handle) throw TransportError(TransportError::Kind::other, "curl_easy_init failed");
-    CURL* curl = handle.get();
+    CURL* curl = thread_handle();
+    if (!curl) throw TransportError(TransportError::Kind::other, "curl_easy_init failed");
 
     Sink sink;
     sink.cap = request.max_body_bytes;
@@ -140,6 +208,10 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // perform() follows, header by header
+    if (CURLSH* share = SharedState::get()) curl_easy_setopt(curl, CURLOPT_SHARE, share);
+    curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (request.fresh_connection) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     std::string ca_file = request.ca_file.string();
     if (ca_file.empty()) {
         if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle) ca_file = bundle;
@@ -150,6 +222,7 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     StallWatch watch;
     watch.curl = curl;
     watch.limit = std::max(request.stall_timeout, std::chrono::milliseconds(1));
+    watch.connecting_limit = watch.limit + request.connect_timeout;
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
@@ -173,8 +246,14 @@ Response perform_once(const Request& request, std::string& redirect_url) {
         header_list.release();
         header_list.reset(next);
     }
-    // No "Expect: 100-continue" pause before sending a body.
-    if (curl_slist* next = curl_slist_append(header_list.get(), "Expect:")) {
+    // No "Expect: 100-continue" pause before sending a body, and no form
+    // content type made up for a body whose type the caller did not give.
+    const bool typed = std::any_of(request.headers.begin(), request.headers.end(),
+                                   [](const auto& h) { return lower_ascii(h.first) == "content-type"; });
+    for (const char* line : {"Expect:", typed || !request.has_body ? nullptr : "Content-Type:"}) {
+        if (!line) continue;
+        curl_slist* next = curl_slist_append(header_list.get(), line);
+        if (!next) throw TransportError(TransportError::Kind::other, "out of memory");
         header_list.release();
         header_list.reset(next);
     }
@@ -249,8 +328,11 @@ Request follow(Request request, long status, const std::string& url, const std::
         std::erase_if(request.headers, [](const auto& h) { return ascii_lower(h.first) == "content-type"; });
     }
     if (origin_of(url) != first_origin) {
-        // Keys, tokens and cookies are meant for the first server alone.
+        // Keys, tokens, cookies and the body (which may carry a password or
+        // a token as well) are meant for the first server alone. A 307 or
+        // 308 keeps its method and goes on with an empty body.
         std::erase_if(request.headers, [](const auto& h) { return !is_neutral_header(h.first); });
+        request.body.clear();
     }
     return request;
 }

@@ -41,6 +41,10 @@ struct Request {
     // CA certificates to trust instead of the system's; empty: CURL_CA_BUNDLE
     // when set, else the system store.
     std::filesystem::path ca_file;
+    // Open a new connection for this request instead of reusing a kept one,
+    // so that a request which must be sent exactly once is never resent
+    // after a kept connection turned out closed.
+    bool fresh_connection = false;
 };
 
 struct Response {

@@ -124,7 +124,7 @@ TEST_F(HttpClientTest, CredentialsNeverFollowARedirectToAnotherHost) {
         bool credentials_kept;
     };
     const Case cases[] = {
-        {"/away", "POST", false},     // 307 keeps the method and body, not the key
+        {"/away", "POST", false},     // 307 keeps the method; the key and the body stay behind
         {"/see-other", "GET", true},  // same origin: every header goes on
     };
     for (const Case& c : cases) {
@@ -143,8 +143,69 @@ TEST_F(HttpClientTest, CredentialsNeverFollowARedirectToAnotherHost) {
         EXPECT_EQ(second.header("user-agent"), "Tessellor-Desktop") << c.path;
         EXPECT_EQ(second.header("apikey"), c.credentials_kept ? "k1" : "") << c.path;
         EXPECT_EQ(second.header("authorization"), c.credentials_kept ? "Bearer secret" : "") << c.path;
-        EXPECT_EQ(second.body, c.method_after == std::string("GET") ? "" : R"({"a":1})") << c.path;
+        EXPECT_EQ(second.body, "") << c.path;
     }
+}
+
+TEST_F(HttpClientTest, ARedirectKeepsTheBodyOnlyForTheSameOrigin) {
+    const std::string other_host = "https://localhost:" + std::to_string(fake.port());
+    for (int status : {307, 308}) {
+        for (bool same_origin : {true, false}) {
+            const std::string target = (same_origin ? fake.base_url() : other_host) + "/echo";
+            fake.add_route("POST", "/keep", [&](FakeBackend&, const testing::LoggedRequest&) {
+                return RawReply{status, "", "text/plain", {{"Location", target}}};
+            });
+            fake.clear_log();
+            auto r = request("POST", "/keep");
+            r.headers = {{"Content-Type", "application/json"}, {"apikey", "k1"}};
+            r.body = R"({"secret":"payload"})";
+            r.has_body = true;
+            r.max_redirects = 1;
+            EXPECT_EQ(http::perform(r).status, 201) << status << same_origin;
+            const auto all = fake.requests();
+            ASSERT_EQ(all.size(), 2u);
+            EXPECT_EQ(all[1].method, "POST");
+            EXPECT_EQ(all[1].body, same_origin ? R"({"secret":"payload"})" : "") << status << same_origin;
+            EXPECT_EQ(all[1].header("content-type"), same_origin ? "application/json" : "") << status << same_origin;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, RequestsOfOneThreadShareOneConnection) {
+    fake.clear_log();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(http::perform(request("GET", "/big")).status, 200);
+    EXPECT_EQ(fake.requests().size(), 12u);
+    EXPECT_EQ(fake.connections(), 1);
+    // A server that restarts (every kept connection closed) costs one new connection.
+    const int port = fake.port();
+    fake.stop();
+    fake.start();
+    ASSERT_EQ(fake.port(), port);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(http::perform(request("GET", "/big")).status, 200);
+    EXPECT_EQ(fake.connections(), 2);
+}
+
+TEST_F(HttpClientTest, ASilentServerOnAKeptConnectionStillTimesOut) {
+    ASSERT_EQ(http::perform(request("GET", "/big")).status, 200);  // opens the connection
+    FaultRule silent;
+    silent.path = "/big";
+    silent.delay_ms = 2500;
+    fake.add_fault(silent);
+    auto r = request("GET", "/big");
+    r.stall_timeout = std::chrono::milliseconds(800);
+    fake.clear_log();
+    EXPECT_EQ(failure_of(r), http::TransportError::Kind::timeout);
+    EXPECT_EQ(fake.connections(), 1);  // the request went over the kept connection
+}
+
+TEST_F(HttpClientTest, AFreshConnectionIsOpenedWhenARequestAsksForOne) {
+    ASSERT_EQ(http::perform(request("GET", "/big")).status, 200);
+    fake.clear_log();
+    auto r = request("GET", "/big");
+    r.fresh_connection = true;
+    EXPECT_EQ(http::perform(r).status, 200);
+    EXPECT_EQ(http::perform(request("GET", "/big")).status, 200);
+    EXPECT_EQ(fake.connections(), 2);  // the fresh one, then a kept one
 }
 
 TEST_F(HttpClientTest, BodiesOverTheCapStopWhetherSizedOrChunked) {

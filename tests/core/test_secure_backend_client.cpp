@@ -269,6 +269,23 @@ TEST_F(StoreClientTest, WriteRefusalsAreMappedToTheirTexts) {
     EXPECT_NE(ui_text("connection.write_ambiguous"), "connection.write_ambiguous");
 }
 
+TEST_F(StoreClientTest, ReadsShareOneConnectionAndAWriteIsSentExactlyOnce) {
+    for (int i = 0; i < 20; ++i) store->query(SHOP_QUERY);
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), 20);
+    EXPECT_EQ(fake.connections(), 1);
+
+    // The service takes the write and the connection breaks before the
+    // reply: the write is not sent again on another connection.
+    FaultRule dropped;
+    dropped.path = "/functions/v1/shopify-graphql-write";
+    dropped.drop = true;
+    fake.add_fault(dropped);
+    const char* document = "mutation { collectionUpdate(input: $input) { collection { id } userErrors { field message } } }";
+    EXPECT_NE(failure([&] { store->mutation(document, json::object{{"input", json::object{}}}); }).find("bağlantı"),
+              std::string::npos);
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-write"), 1);
+}
+
 TEST_F(StoreClientTest, AnExpiringSessionIsRenewedOnceAndSaved) {
     KestrovaAuthSession due = store->auth_session();
     due.expires_at = epoch_now() + 60;  // inside the 120 seconds of warning

@@ -8,11 +8,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace tessellor::testing {
@@ -51,6 +53,7 @@ LoggedRequest to_logged(const httplib::Request& req) {
         out.headers[name] = v;
     }
     out.body = req.body;
+    out.connection = req.remote_addr + ":" + std::to_string(req.remote_port);
     return out;
 }
 
@@ -110,6 +113,27 @@ void send(httplib::Response& res, const FakeReply& reply, const FaultRule* fault
                                  sink.write(body->data() + offset, n);
                                  return true;
                              });
+}
+
+// Shuts down the server's end of its connections (sockets of this process
+// whose own end is the fake's port and that have a peer; with a peer port,
+// only the connection from there). Stopping uses it so that a stopped fake
+// answers nothing more and never waits out the keep-alive time of a client
+// that holds its connection; a `drop` fault uses it to break one connection.
+void sever_connections(int port, int peer_port = 0) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string name = entry.path().filename().string();
+        int fd = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t local_len = sizeof local, peer_len = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) != 0) continue;
+        if (local.sin_family != AF_INET || ntohs(local.sin_port) != port) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0) continue;
+        if (peer_port != 0 && ntohs(peer.sin_port) != peer_port) continue;
+        ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 }  // namespace
@@ -186,6 +210,10 @@ void FakeBackend::start() {
         }
         if (hook) hook(logged);
         if (fault && fault->delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delay_ms));
+        if (fault && fault->drop) {
+            sever_connections(port_, req.remote_port);
+            return;
+        }
         FakeReply reply;
         if (fault && fault->status != 0) {
             reply = FakeReply{fault->status, fault->body, fault->content_type};
@@ -203,7 +231,11 @@ void FakeBackend::start() {
     impl_->server->Put(".*", handler);
     impl_->server->Patch(".*", handler);
     impl_->server->Delete(".*", handler);
-    impl_->server->set_keep_alive_max_count(1);
+    // Connections stay open between requests, as the account service's do;
+    // each one holds a worker of the pool while it lives.
+    impl_->server->set_keep_alive_max_count(100000);
+    impl_->server->set_tcp_nodelay(true);
+    impl_->server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // httplib listens with a backlog of 5; parallel clients would then lose
     // connection attempts and wait a second for the retry. The socket is
     // kept here so that the backlog can be raised once it listens.
@@ -213,11 +245,13 @@ void FakeBackend::start() {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         *listen_socket = sock;
     });
-    if (impl_->options.port > 0) {
-        if (!impl_->server->bind_to_port("127.0.0.1", impl_->options.port)) {
-            throw std::runtime_error("fake backend: port " + std::to_string(impl_->options.port) + " is taken");
+    // A restarted fake comes back on the port it had.
+    const int wanted_port = impl_->options.port > 0 ? impl_->options.port : port_;
+    if (wanted_port > 0) {
+        if (!impl_->server->bind_to_port("127.0.0.1", wanted_port)) {
+            throw std::runtime_error("fake backend: port " + std::to_string(wanted_port) + " is taken");
         }
-        port_ = impl_->options.port;
+        port_ = wanted_port;
     } else {
         port_ = impl_->server->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("fake backend: no free port");
@@ -230,6 +264,7 @@ void FakeBackend::start() {
 void FakeBackend::stop() {
     if (!impl_->server) return;
     impl_->server->stop();
+    sever_connections(port_);
     if (impl_->thread.joinable()) impl_->thread.join();
     impl_->server.reset();
 }

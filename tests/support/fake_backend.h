@@ -54,6 +54,7 @@ struct LoggedRequest {
     std::map<std::string, std::string> query;   // decoded parameters
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
+    std::string connection;                     // the client's address and port: one per TCP connection
 
     std::string header(const std::string& lower_name) const;
     // The body as a JSON object; empty when it is not one.
@@ -76,6 +77,7 @@ struct FaultRule {
     int slow_interval_ms = 0;    // ...one every so many milliseconds
     bool truncate = false;       // announce the whole length, send half, close
     bool chunked = false;        // send the (slow) body with chunked transfer encoding
+    bool drop = false;           // close the connection without any reply (after the delay)
     static FaultRule from_json(const json::object& o);
 };
 
@@ -246,6 +248,8 @@ public:
     std::vector<LoggedRequest> requests() const;
     std::vector<LoggedRequest> requests_to(const std::string& path) const;
     int count(const std::string& path) const;
+    // The number of distinct TCP connections the logged requests came over.
+    int connections() const;
     void clear_log();
 
     // Signature of an extension installer (see TL_FAKE_BACKEND_EXTENSION).

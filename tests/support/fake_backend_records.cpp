@@ -50,6 +50,7 @@ FaultRule FaultRule::from_json(const json::object& o) {
     r.slow_interval_ms = static_cast<int>(json::get_int(o, "slow_interval_ms", 0));
     r.truncate = json::get_bool(o, "truncate");
     r.chunked = json::get_bool(o, "chunked");
+    r.drop = json::get_bool(o, "drop");
     return r;
 }
 

@@ -2,6 +2,8 @@
 #include "tests/support/fake_backend_impl.h"
 #include "catalog_core/text/ascii_text.h"
 
+#include <set>
+
 #include <openssl/rand.h>
 
 #include <cstdio>
@@ -135,6 +137,13 @@ std::vector<LoggedRequest> FakeBackend::requests_to(const std::string& path) con
 }
 
 int FakeBackend::count(const std::string& path) const { return static_cast<int>(requests_to(path).size()); }
+
+int FakeBackend::connections() const {
+    std::lock_guard<std::mutex> guard(impl_->log_mutex);
+    std::set<std::string> seen;
+    for (const auto& r : impl_->log) seen.insert(r.connection);
+    return static_cast<int>(seen.size());
+}
 
 void FakeBackend::clear_log() {
     std::lock_guard<std::mutex> guard(impl_->log_mutex);
