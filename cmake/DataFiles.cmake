@@ -1,9 +1,9 @@
 # The data files that lie beside the program: VERSION.txt, the language packs
-# (merged from one fragment per area), the shipped taxonomy files and branding.
+# (merged from one fragment per area), the shipped taxonomy files, branding and the images of the theme.
 
 file(GLOB_RECURSE TL_LOCALE_FRAGMENTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/locales/*.json")
 file(GLOB_RECURSE TL_TAXONOMY_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/taxonomy/*")
-file(GLOB_RECURSE TL_BRANDING_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/branding/*")
+file(GLOB_RECURSE TL_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 
 set(TL_DATA_STAMP "${CMAKE_BINARY_DIR}/data_files.stamp")
 add_custom_command(
@@ -17,6 +17,6 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/assets" "${TL_BIN_DIR}/assets"
   COMMAND ${CMAKE_COMMAND} -E touch "${TL_DATA_STAMP}"
   DEPENDS "${CMAKE_SOURCE_DIR}/VERSION.txt" "${CMAKE_SOURCE_DIR}/scripts/tools/merge_locales.py"
-          ${TL_LOCALE_FRAGMENTS} ${TL_TAXONOMY_FILES} ${TL_BRANDING_FILES}
+          ${TL_LOCALE_FRAGMENTS} ${TL_TAXONOMY_FILES} ${TL_ASSET_FILES}
   COMMENT "Placing data files beside the program")
 add_custom_target(tl_data_files ALL DEPENDS "${TL_DATA_STAMP}")

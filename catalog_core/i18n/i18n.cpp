@@ -35,6 +35,7 @@ struct Discovery {
     std::optional<std::filesystem::path> folder;
     std::map<std::string, json::object, std::less<>> meta;
     TextMap all_reverse;
+    TextMap source_messages;  // the Turkish pack's message texts
 };
 
 // The active language with its texts; replaced whole by every selection.
@@ -178,6 +179,7 @@ LanguageList discover_languages(const std::filesystem::path& folder) {
         if (listed == languages.end()) languages.push_back({code, name});
         else listed->name = name;
         discovery->meta.insert_or_assign(code, found.pack.meta);
+        if (code == "tr") discovery->source_messages = found_members(found.pack.messages);
         for (const auto& [source, translation] : found.pack.phrases) {
             if (!translation.is_string() || translation.get_string().empty()) continue;
             discovery->all_reverse.insert_or_assign(std::string(translation.get_string()), std::string(source));
@@ -244,6 +246,12 @@ std::string text(std::string_view value, const TextParams& params) {
     if (params.empty()) return tmpl;
     if (auto filled = fill_template(tmpl, params)) return *filled;
     return tmpl;
+}
+
+std::string source_text(std::string_view value) {
+    const auto discovery = g_discovery.load();
+    if (const auto* text = find_in(discovery->source_messages, value)) return *text;
+    return std::string(value);
 }
 
 std::string canonical(std::string_view value) {

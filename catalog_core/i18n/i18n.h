@@ -52,6 +52,9 @@ std::string language();
 json::object language_meta(std::optional<std::string_view> code = std::nullopt);
 std::string text(std::string_view value, const TextParams& params = {});
 std::string canonical(std::string_view value);
+// The Turkish text of a message key, whatever the interface language; any
+// other value (a source phrase) as it is.
+std::string source_text(std::string_view value);
 
 // The active language code trimmed and lower-cased (ASCII letters only change).
 std::string normalize_code(std::string_view code);

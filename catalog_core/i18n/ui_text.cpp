@@ -14,6 +14,8 @@ std::string ui_text(std::string_view source, const TextParams& params) {
 
 std::string canonical_ui_text(std::string_view displayed) { return i18n::canonical(displayed); }
 
+std::string source_ui_text(std::string_view source) { return i18n::source_text(source); }
+
 void set_ui_language(std::string_view code) { i18n::set_language(code); }
 
 }  // namespace tessellor

@@ -16,6 +16,9 @@ namespace tessellor {
 std::string ui_text(std::string_view source, const TextParams& params = {});
 // The Turkish source phrase of a displayed translation; the value itself otherwise.
 std::string canonical_ui_text(std::string_view displayed);
+// The Turkish text of a message key in any interface language; a source
+// phrase as it is (i18n::source_text).
+std::string source_ui_text(std::string_view source);
 // Selects the interface language (i18n::set_language).
 void set_ui_language(std::string_view code);
 

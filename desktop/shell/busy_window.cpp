@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -75,10 +76,8 @@ void open_busy_window(ManagerApp& app, const BusyControlPtr& control, const std:
     style_text(heading, TL_TEXT, nullptr, 13, true);
     frame->addWidget(heading);
 
-    auto* text = new QLabel(win);
+    auto* text = new WrappedLabel(win);
     text->setObjectName("busyMessage");
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
     text->setMaximumWidth(480);
     style_text(text, TL_MUTED, nullptr, 9);
     frame->addSpacing(5);

@@ -3,11 +3,13 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/card_page.h"
 #include "desktop/shell/click_filter.h"
+#include "desktop/shell/column_fit.h"
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/shell/page_scaffolding.h"
+#include "desktop/shell/threading.h"
 #include "desktop/store/catalog_views.h"
 
 #include <QFrame>
@@ -81,6 +83,7 @@ QFrame* shortcut_card(ManagerApp& app, QWidget* parent, const ShortcutCard& card
                                        "font-family: \"Segoe UI Symbol\", \"DejaVu Sans\", sans-serif; "
                                        "font-size: 15pt; font-weight: bold;")
                             .arg(card_def.icon_colour, card_def.icon_background));
+    icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // the icon keeps its size on a wide card
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
@@ -92,7 +95,8 @@ QFrame* shortcut_card(ManagerApp& app, QWidget* parent, const ShortcutCard& card
     texts->addStretch(1);
     row->addLayout(texts, 1);
 
-    auto* click = new ClickFilter(card, [&app, id = card_def.sidebar_id] { app._select_nav(id); });
+    // Guarded like the sidebar: a page that fails to refresh shows an error box.
+    auto* click = new ClickFilter(card, guard_command(app, "Hata", [&app, id = card_def.sidebar_id] { app._select_nav(id); }));
     for (QWidget* w : {static_cast<QWidget*>(card), static_cast<QWidget*>(icon), static_cast<QWidget*>(title),
                        static_cast<QWidget*>(description)}) {
         w->setCursor(Qt::PointingHandCursor);
@@ -127,12 +131,13 @@ QGroupBox* history_frame(ManagerApp& app, QWidget* page) {
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    std::vector<int> widths;
     for (std::size_t i = 0; i < HISTORY_COLUMNS.size(); ++i) {
         set_heading(tree, static_cast<int>(i), HISTORY_COLUMNS[i].heading);
-        tree->setColumnWidth(static_cast<int>(i), HISTORY_COLUMNS[i].width);
         tree->headerItem()->setTextAlignment(static_cast<int>(i), Qt::AlignLeft | Qt::AlignVCenter);
+        widths.push_back(HISTORY_COLUMNS[i].width);
     }
-    tree->header()->setStretchLastSection(true);
+    fit_columns_to_width(tree, std::move(widths));
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [&app] { _show_history_detail(app); });
     column->addWidget(tree, 1);
     app.dashboard_history_tree = tree;

@@ -1,6 +1,7 @@
 // The update banner (hidden until an update is available) and the footer
 // with the status line, its progress bar and the activity button.
 #include "catalog_core/base/constants.h"
+#include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -54,12 +55,11 @@ void ManagerApp::_build_footer(QVBoxLayout* content) {
     activity_progress_var.subscribe(progress, [progress](double v) { progress->setValue(static_cast<int>(v)); });
     row->addWidget(progress);
 
-    auto* status = new QLabel(bar_frame);
+    // A long note (the first-start notice) ends in "…" and shows whole on hover.
+    auto* status = new ElidedLabel(bar_frame);
     status->setObjectName("footerStatus");
-    status->setTextFormat(Qt::PlainText);
     style_text(status, TL_MUTED, "#FFFFFF", 8, true);
-    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    activity_status_var.subscribe(status, [status](const std::string& v) { status->setText(qs(v)); });
+    activity_status_var.subscribe(status, [status](const std::string& v) { status->set_full_text(qs(v)); });
     row->addWidget(status, 1);
 
     auto* feed = make_button(bar_frame, "İşlem Akışı", [this] { _show_activity_window(); });

@@ -4,6 +4,7 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
+#include "desktop/shell/tooltips.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -26,6 +27,7 @@ QLabel* make_label(QWidget* parent, const std::string& text) {
 QPushButton* make_button(QWidget* parent, const std::string& text, std::function<void()> command,
                          const std::string& style) {
     auto* button = new QPushButton(button_text(ui_text(text)), parent);
+    button->setProperty(BUTTON_SOURCE_PROPERTY, qs(text));  // its hover hint reads the Turkish text
     if (!style.empty()) set_widget_style(button, style);
     if (command) QObject::connect(button, &QPushButton::clicked, button, guard_callback(parent, "Hata", std::move(command)));
     return button;
@@ -36,13 +38,13 @@ QCheckBox* make_checkbutton(QWidget* parent, const std::string& text) {
 }
 
 QGroupBox* make_label_frame(QWidget* parent, const std::string& text, const std::string& style) {
-    auto* frame = new QGroupBox(qs(ui_text(text)), parent);
+    auto* frame = new QGroupBox(button_text(ui_text(text)), parent);
     if (!style.empty()) set_widget_style(frame, style);
     return frame;
 }
 
 int add_tab(QTabWidget* notebook, QWidget* page, const std::string& text) {
-    return notebook->addTab(page, qs(ui_text(text)));
+    return notebook->addTab(page, button_text(ui_text(text)));
 }
 
 void set_heading(QTreeWidget* tree, int column, const std::string& text) {

@@ -81,9 +81,14 @@ void ManagerApp::_recolour_sidebar(int page) {
 void ManagerApp::_apply_language_choice() {
     const std::string code = shell_bridge::language_code_from_display(language_var.get(), language_code);
     if (code == language_code) return;
+    const json::object before = store_profile;
     try {
         _save_preference("language", json::value(code.c_str()));
     } catch (...) {
+        // Not saved: the language in use comes back in memory and in both
+        // boxes, so no later save of another preference writes the new one.
+        store_profile = before;
+        language_var.set(shell_bridge::language_display(language_code));
         return;
     }
     const bool restart = askyesno(this, "Dil Değişikliği",

@@ -74,10 +74,8 @@ void ManagerApp::_build_page_banner(QWidget* parent, const std::string& title, c
     }
     title_row->addStretch(1);
     left_column->addLayout(title_row);
-    auto* sub = text_label(left, ui_text(subtitle), TL_MUTED, nullptr, 9, false);
+    auto* sub = text_label(left, ui_text(subtitle), TL_MUTED, nullptr, 9, false, 720);
     sub->setObjectName("bannerSubtitle");
-    sub->setWordWrap(true);
-    sub->setMaximumWidth(720);
     left_column->addWidget(sub);
     row->addWidget(left, 1);
 

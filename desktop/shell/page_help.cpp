@@ -35,10 +35,8 @@ QWidget* help_item(QWidget* parent, int number, const std::string& text) {
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(QFontMetrics(tl_font(10, true)).horizontalAdvance("000") + 6);
     layout->addWidget(badge, 0, Qt::AlignTop);
-    auto* body = text_label(row, text, "#333333", "#FFFFFF", 10, false);
+    auto* body = text_label(row, text, "#333333", "#FFFFFF", 10, false, 640);
     body->setObjectName("helpText");
-    body->setWordWrap(true);
-    body->setMaximumWidth(640);
     layout->addWidget(body, 1, Qt::AlignTop);
     return row;
 }
@@ -65,9 +63,7 @@ void _show_page_help_for_app(ManagerApp& app, const std::string& page_key) {
     column->setSpacing(0);
     column->addWidget(text_label(win, ui_text(prefix + ".title"), TL_TEXT, nullptr, 17, true));
     column->addSpacing(3);
-    auto* intro = text_label(win, ui_text(prefix + ".intro"), TL_MUTED, nullptr, 9, false);
-    intro->setWordWrap(true);
-    intro->setMaximumWidth(700);
+    auto* intro = text_label(win, ui_text(prefix + ".intro"), TL_MUTED, nullptr, 9, false, 700);
     column->addWidget(intro);
     column->addSpacing(9);
 

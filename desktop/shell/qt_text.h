@@ -14,8 +14,8 @@ inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 
 namespace tessellor {
 
-// Button texts: "&" would mark a keyboard mnemonic, so it is doubled, and
-// undoubled again when a button's text is read back.
+// Texts of buttons, tabs and group-box captions: "&" would mark a keyboard
+// mnemonic there, so it is doubled, and undoubled again when read back.
 inline QString button_text(const std::string& s) { return qs(s).replace('&', QStringLiteral("&&")); }
 inline std::string text_of_button(const QString& s) { return ss(QString(s).replace(QStringLiteral("&&"), QStringLiteral("&"))); }
 

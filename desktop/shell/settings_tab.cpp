@@ -10,6 +10,7 @@
 #include "desktop/shell/page_scaffolding.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/settings_actions.h"
+#include "desktop/shell/threading.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/store/full_sync.h"
 #include "desktop/store/sync_labels.h"
@@ -49,8 +50,10 @@ void language_card(ManagerApp& app, QGridLayout* grid, QWidget* inner) {
         combo->setCurrentIndex(combo->findText(qs(v)));
     });
     QObject::connect(combo, &QComboBox::activated, combo, [&app, combo](int index) {
-        app.language_var.set(ss(combo->itemText(index)));
-        app._apply_language_choice();
+        guard_command(app, "Hata", [&app, combo, index] {
+            app.language_var.set(ss(combo->itemText(index)));
+            app._apply_language_choice();
+        })();
     });
     auto* row = new QHBoxLayout;
     row->addWidget(combo);

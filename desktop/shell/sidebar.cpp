@@ -8,6 +8,7 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
+#include "desktop/shell/tooltips.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -129,6 +130,7 @@ void ManagerApp::_build_sidebar() {
         const std::string text = std::string(" ") + entry.icon + "   " + ui_text(entry.label);
         auto* button = new QPushButton(button_text(text), buttons);
         button->setObjectName(QStringLiteral("nav_%1").arg(entry.id));
+        button->setProperty(BUTTON_HINT_PROPERTY, entry.label);
         set_widget_style(button, "Sidebar.Nav");
         button->setCursor(Qt::PointingHandCursor);
         const int id = entry.id;
@@ -148,13 +150,16 @@ void ManagerApp::_build_sidebar() {
     bottom_column->addSpacing(9);
     support_btn = new QPushButton(button_text("✉  " + ui_text("support.sidebar")), bottom);
     support_btn->setObjectName("sidebarSupport");
+    support_btn->setProperty(BUTTON_HINT_PROPERTY, "support.sidebar");
     set_widget_style(support_btn, "Sidebar.Support");
     support_btn->setCursor(Qt::PointingHandCursor);
     QObject::connect(support_btn, &QPushButton::clicked, this, guard_command(*this, "Hata", [this] { _select_nav(11); }));
     bottom_column->addWidget(support_btn);
     bottom_column->addSpacing(5);
-    faq_btn = new QPushButton(button_text("?  " + ui_text("FAQ")), bottom);
+    // The page's own title in each language ("SSS" in Turkish).
+    faq_btn = new QPushButton(button_text("?  " + ui_text("faq.title")), bottom);
     faq_btn->setObjectName("sidebarFaq");
+    faq_btn->setProperty(BUTTON_HINT_PROPERTY, "FAQ");
     set_widget_style(faq_btn, "Sidebar.Faq");
     faq_btn->setCursor(Qt::PointingHandCursor);
     QObject::connect(faq_btn, &QPushButton::clicked, this, guard_command(*this, "Hata", [this] { _select_nav(12); }));

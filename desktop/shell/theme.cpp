@@ -1,12 +1,15 @@
 #include "desktop/shell/theme.h"
 
 #include "catalog_core/base/constants.h"
+#include "desktop/shell/fitted_labels.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <filesystem>
 
 namespace tessellor {
 
@@ -60,8 +63,13 @@ QTreeView::item:selected, QListView::item:selected { background: @SOFT; color: @
 QHeaderView::section { background: #F1F4FA; color: @TEXT; @F9B padding: 9px; border: 0;
     border-right: 1px solid @BORDER; border-bottom: 1px solid @BORDER; }
 
-QLineEdit { padding: 7px; background: @CARD; border: 1px solid @BORDER; }
+QLineEdit { padding: 7px; background: @CARD; border: 1px solid @BORDER; lineedit-password-character: 8226; }
 QComboBox { padding: 6px; background: @CARD; border: 1px solid @BORDER; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 22px;
+    border: 0; border-left: 1px solid @BORDER; }
+QComboBox::drop-down:hover { background: @SOFT; }
+QComboBox::down-arrow { image: url("@ARROW"); }
+QComboBox::down-arrow:disabled { image: url("@DISABLED_ARROW"); }
 QComboBox QAbstractItemView { background: @CARD; selection-background-color: @SOFT; selection-color: @TEXT; }
 
 QProgressBar { background: #E9EDF7; border: 0; max-height: 10px; }
@@ -96,6 +104,14 @@ QTabWidget[tlStyle="Manager.TNotebook"] QTabBar::tab:hover { background: @SOFT; 
         {"@F11B", tl_font_css(11, true)},
     };
     for (const auto& [token, value] : subs) css.replace(QString::fromLatin1(token), value);
+    // The combo-box arrows lie beside the program with the other images.
+    const auto theme_dir = app_paths().BRANDING_DIR.parent_path() / "theme";
+    const auto url_path = [](const std::filesystem::path& file) {
+        const std::u8string text = file.generic_u8string();
+        return QString::fromUtf8(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
+    };
+    css.replace("@DISABLED_ARROW", url_path(theme_dir / "combo-arrow-disabled.png"));
+    css.replace("@ARROW", url_path(theme_dir / "combo-arrow.png"));
     return css;
 }
 
@@ -133,14 +149,11 @@ void style_text(QWidget* widget, const char* foreground, const char* background,
 
 QLabel* text_label(QWidget* parent, const std::string& text, const char* colour, const char* background,
                    double size, bool bold, int wrap_px) {
-    auto* label = new QLabel(parent);
+    QLabel* label = wrap_px > 0 ? new WrappedLabel(parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdString(text));
     style_text(label, colour, background, size, bold);
-    if (wrap_px > 0) {
-        label->setWordWrap(true);
-        label->setMaximumWidth(wrap_px);
-    }
+    if (wrap_px > 0) label->setMaximumWidth(wrap_px);
     return label;
 }
 

@@ -47,6 +47,7 @@ const HintRule HINT_RULES[] = {
 };
 
 constexpr int HINT_DELAY_MS = 550;
+constexpr int HINT_WRAP_PX = 330;
 
 // One pending timer, one hint window, the button under the pointer.
 class HintController : public QObject {
@@ -98,16 +99,7 @@ private:
         if (!button || !button->isEnabled()) return;
         const QString text = qs(_tooltip_text_for_button(button)).trimmed();
         if (text.isEmpty()) return;
-        auto* hint = new QLabel;
-        hint->setObjectName("tlHint");
-        hint->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        hint->setTextFormat(Qt::PlainText);
-        hint->setWordWrap(true);
-        hint->setMaximumWidth(330 + 18);
-        hint->setText(text);
-        hint->setStyleSheet(QStringLiteral("QLabel#tlHint { color: #FFFFFF; background: #202223; border: 1px solid #202223;"
-                                           " padding: 6px 9px; %1 }")
-                                .arg(tl_font_css(8)));
+        QLabel* hint = make_hint_window(text);
         const QPoint origin = button->mapToGlobal(QPoint(0, 0));
         const int dx = std::clamp(button->width() / 3, 8, 80);
         hint->move(origin.x() + dx, origin.y() + button->height() + 7);
@@ -122,11 +114,38 @@ private:
 
 }  // namespace
 
-std::string tooltip_text_for_label(const std::string& raw_label) {
+QLabel* make_hint_window(const QString& text) {
+    auto* hint = new QLabel;
+    hint->setObjectName("tlHint");
+    hint->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    hint->setAttribute(Qt::WA_DeleteOnClose);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setText(text);
+    hint->setStyleSheet(QStringLiteral("QLabel#tlHint { color: #FFFFFF; background: #202223; border: 1px solid #202223;"
+                                       " padding: 6px 9px; %1 }")
+                            .arg(tl_font_css(8)));
+    hint->ensurePolished();
+    // A hint that fits in 330 pixels stays on one line; a longer one wraps there.
+    const int chrome = 2 * (9 + 1);  // the padding and the border at each side
+    if (hint->fontMetrics().horizontalAdvance(text) > HINT_WRAP_PX) {
+        hint->setWordWrap(true);
+        const int width = HINT_WRAP_PX + chrome;
+        hint->setFixedWidth(width);
+        hint->resize(width, hint->heightForWidth(width));
+    } else {
+        hint->resize(hint->sizeHint());
+    }
+    return hint;
+}
+
+std::string tooltip_text_for_label(const std::string& raw_label, const std::string& source) {
     const std::string label = shell_bridge::normalize_excel_text(raw_label);
     if (label.empty()) return {};
     if (label == "?") return ui_text("tooltip.help");
-    const std::string key = shell_bridge::normalize_label(canonical_ui_text(label));
+    // The rules read the Turkish text: the button's own phrase or message key
+    // when it is known, else the phrase the label translates back to.
+    const std::string turkish = source_ui_text(source.empty() ? canonical_ui_text(label) : source);
+    const std::string key = shell_bridge::normalize_label(turkish);
     for (const auto& rule : HINT_RULES) {
         for (const char* needle : rule.needles) {
             const std::string n = shell_bridge::normalize_label(needle);
@@ -138,7 +157,12 @@ std::string tooltip_text_for_label(const std::string& raw_label) {
 
 std::string _tooltip_text_for_button(const QAbstractButton* button) {
     if (!button) return {};
-    return tooltip_text_for_label(text_of_button(button->text()));
+    const std::string label = text_of_button(button->text());
+    // The text the button was made with, while it still shows it.
+    std::string source = ss(button->property(BUTTON_SOURCE_PROPERTY).toString());
+    if (!source.empty() && ui_text(source) != label) source.clear();
+    const std::string hint_source = ss(button->property(BUTTON_HINT_PROPERTY).toString());
+    return tooltip_text_for_label(label, hint_source.empty() ? source : hint_source);
 }
 
 void _install_global_button_tooltips_for_app(ManagerApp& app) {

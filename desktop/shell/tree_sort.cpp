@@ -6,6 +6,7 @@
 #include "desktop/shell/widget_behaviours.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
@@ -104,6 +105,46 @@ bool reorder(QAbstractItemView* list, const std::vector<int>& order) {
     return false;
 }
 
+// The selected rows and the current cell of a list, by row position.
+struct RowSelection {
+    std::vector<int> selected;
+    int current_row = -1;
+    int current_column = 0;
+};
+
+RowSelection selection_of(QAbstractItemView* list) {
+    RowSelection out;
+    QItemSelectionModel* selection = list->selectionModel();
+    if (!selection) return out;
+    for (const QModelIndex& index : selection->selectedRows()) out.selected.push_back(index.row());
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid()) {
+        out.current_row = current.row();
+        out.current_column = current.column();
+    }
+    return out;
+}
+
+// Selects the same rows at their new positions: order[i] is the old row now at i.
+void restore_selection(QAbstractItemView* list, const RowSelection& before, const std::vector<int>& order) {
+    QItemSelectionModel* selection = list->selectionModel();
+    QAbstractItemModel* model = list->model();
+    if (!selection || !model) return;
+    std::vector<int> new_row(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) new_row[order[i]] = static_cast<int>(i);
+    QItemSelection rows;
+    for (int old : before.selected) {
+        const int row = new_row[old];
+        rows.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (before.current_row >= 0) {
+        const QModelIndex current = model->index(new_row[before.current_row], before.current_column);
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        list->scrollTo(current);
+    }
+}
+
 }  // namespace
 
 TreeSortValue _tree_sort_value(const std::string& raw, bool numeric, bool area) {
@@ -147,7 +188,12 @@ bool _sort_treeview_in_place(QAbstractItemView* list, const std::string& column,
         return a < b;
     });
     if (descending) std::reverse(order.begin(), order.end());
-    return reorder(list, order);
+    // Moving the rows drops the selection of a list widget or item model:
+    // the rows the user had selected and the current one are selected again.
+    const RowSelection before = selection_of(list);
+    if (!reorder(list, order)) return false;
+    restore_selection(list, before, order);
+    return true;
 }
 
 }  // namespace tessellor

@@ -3,6 +3,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/card_page.h"
+#include "desktop/shell/column_fit.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
@@ -42,10 +43,7 @@ QWidget* account_card(QWidget* parent, const std::string& title_key, const std::
     column->setSpacing(4);
     column->addWidget(text_label(card, ui_text(title_key), TL_TEXT, nullptr, 11, true));
     if (!desc_key.empty()) {
-        auto* desc = text_label(card, ui_text(desc_key), TL_MUTED, nullptr, 9, false);
-        desc->setWordWrap(true);
-        desc->setMaximumWidth(900);
-        column->addWidget(desc);
+        column->addWidget(text_label(card, ui_text(desc_key), TL_MUTED, nullptr, 9, false, 900));
     }
     auto* body = new QWidget(card);
     body->setObjectName("accountCardBody");
@@ -114,12 +112,11 @@ void build_shops_card(ManagerApp& app, QWidget* body) {
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const char* headings[] = {"account.shop_name", "account.shop_domain", "account.role", "account.shop_status"};
-    const int widths[] = {220, 330, 140, 130};
     for (int i = 0; i < 4; ++i) {
         set_heading(tree, i, headings[i]);
-        tree->setColumnWidth(i, widths[i]);
         tree->headerItem()->setTextAlignment(i, Qt::AlignLeft | Qt::AlignVCenter);
     }
+    fit_columns_to_width(tree, {220, 330, 140, 130});
     tree->setFixedHeight(tree->header()->sizeHint().height() + 6 * TREE_ROW_HEIGHT + 4);
     app.account_shops_tree = tree;
     layout->addWidget(tree, 1);

@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -52,20 +53,16 @@ QLineEdit* add_entry_row(DialogFrame& frame, const std::string& label_key, const
     auto* label = make_label(frame.dialog, label_key);
     auto* entry = new QLineEdit(qs(initial), frame.dialog);
     entry->setObjectName(qs(object_name));
-    if (password) {
-        entry->setEchoMode(QLineEdit::Password);
-        entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
-    }
+    if (password) entry->setEchoMode(QLineEdit::Password);  // masked with "•" by the theme
     frame.rows->addWidget(label, row, 0);
     frame.rows->addWidget(entry, row, 1);
     return entry;
 }
 
 QLabel* add_status_line(DialogFrame& frame, const std::string& key, int wrap_width) {
-    auto* status = new QLabel(qs(ui_text(key)), frame.dialog);
+    auto* status = new WrappedLabel(frame.dialog);
+    status->setText(qs(ui_text(key)));
     status->setObjectName("status");
-    status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
     status->setMaximumWidth(wrap_width);
     style_text(status, TL_MUTED, nullptr, 9);
     // A fixed-size dialog does not grow a wrapped label by itself: keep room

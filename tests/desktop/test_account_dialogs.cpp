@@ -205,5 +205,29 @@ TEST_F(AccountDialogs, ChangePasswordNeedsASessionAndSendsTheNewPassword) {
     EXPECT_TRUE(saw_box(ui_text("account.password_changed")));
 }
 
+TEST_F(AccountDialogs, EveryPasswordEntryMasksWithBullets) {
+    save_signed_in_session();
+    ManagerApp& w = window();
+    const std::pair<std::function<void()>, const char*> dialogs[] = {
+        {[&] { _account_sign_in_for_app(w); }, "account.sign_in"},
+        {[&] { _account_sign_up_for_app(w, FAKE_EMAIL); }, "account.sign_up"},
+        {[&] { _account_change_password_for_app(w); }, "account.change_password"},
+    };
+    for (const auto& [open, key] : dialogs) {
+        open();
+        QDialog* d = dialog(key);
+        ASSERT_NE(d, nullptr) << key;
+        int masked = 0;
+        for (auto* entry : d->findChildren<QLineEdit*>()) {
+            if (entry->echoMode() != QLineEdit::Password) continue;
+            entry->setText("abc");
+            EXPECT_EQ(entry->displayText(), QString(3, QChar(0x2022))) << key;
+            ++masked;
+        }
+        EXPECT_GE(masked, 1) << key;
+        close_dialogs();
+    }
+}
+
 }  // namespace
 }  // namespace tessellor::testing

@@ -55,5 +55,33 @@ TEST_F(AccountScreenshots, SignedInPageAndTheDialogs) {
     }
 }
 
+// The signed-in page with its two shops at the smallest window, the first
+// size and a full screen, in both languages.
+TEST_F(AccountScreenshots, SignedInPageAtThreeSizesInBothLanguages) {
+    {
+        auto guard = backend.fake.lock();
+        FakeShop& second = backend.fake.add_shop("shop-2", "eski-magaza.myshopify.com");
+        second.display_name = "Eski Mağaza";
+        backend.fake.grant(FAKE_EMAIL, "shop-2", "staff", "disabled");
+    }
+    save_signed_in_session(FAKE_SHOP);
+    for (const char* language : {"tr", "en"}) {
+        i18n::configure(app_paths().LOCALES_DIR, language);
+        save_store_profile(json::object{{"language", language}});
+        ManagerApp& w = restart();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w._select_nav(6);
+        ASSERT_TRUE(pump_until([&] { return connected() && w.account_shops_tree->topLevelItemCount() == 2; }, 5000));
+        for (const auto& [width, height] : {std::pair{1180, 760}, std::pair{1440, 900}, std::pair{1920, 1080}}) {
+            w.resize(width, height);
+            pump();
+            save(&w, std::string("size_") + language + "_" + std::to_string(width) + "x" + std::to_string(height) +
+                         "_account_signed_in");
+        }
+    }
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+}
+
 }  // namespace
 }  // namespace tessellor::testing

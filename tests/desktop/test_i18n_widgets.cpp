@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QTabWidget>
 #include <QInputDialog>
 #include <QTimer>
 #include <QLabel>
@@ -43,6 +46,14 @@ TEST_F(EnglishInterface, WidgetsTranslateWhatTheyAreCreatedWithOnly) {
     EXPECT_EQ(markup->textFormat(), Qt::PlainText);
 
     EXPECT_EQ(make_button(&parent, "Toplu Bul & Değiştir")->text().toStdString(), "Bulk Find && Replace");
+    // Captions and tabs show "&" too instead of taking it as a keyboard mnemonic.
+    QGroupBox* caption = make_label_frame(&parent, "Toplu Bul & Değiştir");
+    EXPECT_TRUE(QKeySequence::mnemonic(caption->title()).isEmpty());
+    EXPECT_EQ(caption->title().toStdString(), "Bulk Find && Replace");
+    QTabWidget notebook;
+    add_tab(&notebook, new QWidget, "Toplu Bul & Değiştir");
+    EXPECT_TRUE(QKeySequence::mnemonic(notebook.tabText(0)).isEmpty());
+    EXPECT_EQ(notebook.tabText(0).toStdString(), "Bulk Find && Replace");
 
     QTreeWidget tree;
     tree.setColumnCount(2);

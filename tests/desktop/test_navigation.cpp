@@ -5,6 +5,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_scaffolding.h"
+#include "desktop/shell/tooltips.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -23,6 +24,13 @@ namespace tessellor {
 namespace {
 
 bool active(QWidget* w) { return w->property("tlActive").toBool(); }
+
+int english_index(QComboBox* box) {
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).contains("English")) return i;
+    }
+    return -1;
+}
 
 TEST(SidebarIds, MapToTheirPagesAndBack) {
     const std::pair<int, int> table[] = {{0, 0}, {1, 2},  {3, 1},   {4, 7},   {5, 3},  {6, 8},  {7, 6},
@@ -159,10 +167,7 @@ TEST_F(LanguageSwitchTest, DecliningTheRestartKeepsTheInterfaceAndTheSavedChoice
     box->activated(current);  // the language in use: nothing happens
     EXPECT_TRUE(boxes.boxes().empty());
 
-    int english = -1;
-    for (int i = 0; i < box->count(); ++i) {
-        if (box->itemText(i).contains("English")) english = i;
-    }
+    const int english = english_index(box);
     ASSERT_GE(english, 0);
     box->setCurrentIndex(english);
     box->activated(english);
@@ -172,6 +177,67 @@ TEST_F(LanguageSwitchTest, DecliningTheRestartKeepsTheInterfaceAndTheSavedChoice
     EXPECT_EQ(box->currentIndex(), current);  // restored
     EXPECT_EQ(app.language_code, "tr");
     EXPECT_EQ(json::get_string(load_store_profile(), "language"), "en");
+}
+
+TEST_F(LanguageSwitchTest, AFailedSaveOfTheLanguagePutsTheOldOneBackInTheBoxesAndInMemory) {
+    save_store_profile(json::object{{"language", "tr"}});
+    ManagerApp app;
+    auto* settings_box = app.tabs->widget(9)->findChild<QComboBox*>("settingsLanguage");
+    ASSERT_NE(settings_box, nullptr);
+    const QString turkish = settings_box->currentText();
+    tessellor::testing::BoxRecorder boxes;
+
+    // The preferences file cannot be replaced while a folder stands in its place.
+    const auto profile = app_paths().STORE_PROFILE_PATH;
+    std::filesystem::remove(profile);
+    std::filesystem::create_directories(profile / "blocked");
+    const int english = english_index(settings_box);
+    ASSERT_GE(english, 0);
+    settings_box->setCurrentIndex(english);
+    settings_box->activated(english);
+
+    EXPECT_TRUE(boxes.boxes().empty());  // no restart question
+    EXPECT_EQ(app.language_code, "tr");
+    EXPECT_EQ(json::get_string(app.store_profile, "language"), "tr");
+    EXPECT_EQ(app.language_var.get(), turkish.toStdString());
+    EXPECT_EQ(settings_box->currentText(), turkish);
+    EXPECT_EQ(app.sidebar_language_combo->currentText(), turkish);
+
+    // The next saved preference (a page click) does not carry the new language.
+    std::filesystem::remove_all(profile);
+    app._select_nav(10);
+    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 9);
+    EXPECT_EQ(json::get_string(load_store_profile(), "language"), "tr");
+}
+
+TEST_F(LanguageSwitchTest, TheDashboardCardsAndTheSettingsLanguageBoxAreGuarded) {
+    save_store_profile(json::object{{"language", "tr"}});
+    ManagerApp app;
+    app.show();
+    std::vector<std::string> errors;
+    const auto previous = set_message_box_handler([&](MessageBoxKind kind, const std::string&, const std::string& m) {
+        if (kind != MessageBoxKind::error) throw std::runtime_error("soru açılamadı");
+        errors.push_back(m);
+        return MessageBoxAnswer::yes;
+    });
+
+    app.hooks.refresh_nav_target_if_dirty = [](int) { throw std::runtime_error("liste çizilemedi"); };
+    QWidget* card = nullptr;
+    for (QWidget* w : app.tabs->widget(0)->findChildren<QWidget*>("dashboardCard")) {
+        if (w->property("tlSidebarId").toInt() == 3) card = w;
+    }
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(app.tabs->currentIndex(), 1);
+
+    auto* settings_box = app.tabs->widget(9)->findChild<QComboBox*>("settingsLanguage");
+    const int english = english_index(settings_box);
+    settings_box->setCurrentIndex(english);
+    settings_box->activated(english);  // the restart question fails to open
+
+    set_message_box_handler(previous);
+    const std::vector<std::string> expected = {"liste çizilemedi", "soru açılamadı"};
+    EXPECT_EQ(errors, expected);
 }
 
 TEST_F(LanguageSwitchTest, AnEnglishStartTranslatesTheShell) {
@@ -187,6 +253,18 @@ TEST_F(LanguageSwitchTest, AnEnglishStartTranslatesTheShell) {
     EXPECT_EQ(app.activity_status_var.get(), "Ready");
     EXPECT_TRUE(app.nav_buttons.at(1)->text().contains("Products"));
     EXPECT_TRUE(app.nav_buttons.at(8)->text().contains("Bulk Find && Replace"));  // "&" is no mnemonic
+}
+
+TEST_F(LanguageSwitchTest, TheSidebarsFaqEntryCarriesThePagesOwnTitleAndItsHint) {
+    for (const char* language : {"tr", "en"}) {
+        save_store_profile(json::object{{"language", language}});
+        ManagerApp app;
+        ASSERT_EQ(app.language_code, language);
+        if (app.language_code == "tr") EXPECT_EQ(ui_text("faq.title"), "SSS");
+        EXPECT_EQ(app.faq_btn->text().toStdString(), "?  " + ui_text("faq.title")) << language;
+        EXPECT_EQ(_tooltip_text_for_button(app.faq_btn), ui_text("tooltip.faq")) << language;
+        EXPECT_EQ(_tooltip_text_for_button(app.support_btn), ui_text("tooltip.support")) << language;
+    }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // folder (build/screenshots/) so they can be looked at.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/base/store_profile.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/page_scaffolding.h"
 #include "desktop/shell/manager_app.h"
+#include "desktop/shell/tooltips.h"
 #include "tests/desktop/screenshot_support.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
@@ -81,6 +83,16 @@ TEST(ShellScreenshots, EveryPageFromTheSidebarAndTheShellWindows) {
         }
     }
 
+    // Hover hints: a short one on one line, a long one wrapped at 330 pixels.
+    for (const auto& [text, name] : {std::pair{ui_text("tooltip.sync"), "window_hint_short"},
+                                     std::pair{ui_text("tooltip.generic", {{"action", "Bu Mağazanın Önbelleğini Temizle"}}) +
+                                                   " " + ui_text("tooltip.apply"),
+                                               "window_hint_long"}}) {
+        std::unique_ptr<QLabel> hint(make_hint_window(QString::fromStdString(text)));
+        hint->show();
+        save(hint.get(), name);
+    }
+
     auto plain = _busy_progress_start_for_app(app, "Excel Hazırlanıyor", "Satırlar hazırlanıyor…", 5.0);
     save(app._busy_progress_win.data(), "window_busy_plain");
     _busy_progress_close_for_app(app, plain);
@@ -141,6 +153,32 @@ TEST(ShellScreenshots, StyleGallery) {
     app.tabs->setCurrentWidget(page);
     testing::pump();
     save(&app, "style_gallery");
+}
+
+// The pages a new user meets first, at the smallest window, the first size
+// and a full screen, in both languages.
+TEST(ShellScreenshots, FirstPagesAtThreeSizesInBothLanguages) {
+    const std::pair<int, const char*> pages[] = {
+        {0, "dashboard"}, {6, "account"}, {10, "settings"}, {11, "support"}, {12, "faq"},
+    };
+    const std::pair<int, int> sizes[] = {{1180, 760}, {1440, 900}, {1920, 1080}};
+    for (const char* language : {"tr", "en"}) {
+        for (const auto& [width, height] : sizes) {
+            tessellor::testing::TempDataDir data;
+            i18n::configure(app_paths().LOCALES_DIR, language);
+            save_store_profile(json::object{{"language", language}});
+            ManagerApp app;
+            app.resize(width, height);
+            app.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            for (const auto& [sidebar_id, name] : pages) {
+                app._select_nav(sidebar_id);
+                testing::pump();
+                save(&app, std::string("size_") + language + "_" + size + "_" + name);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/tooltips.h"
 #include "desktop/shell/tree_roles.h"
@@ -25,6 +26,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tessellor {
 namespace {
@@ -64,6 +67,45 @@ TEST_F(HoverHints, AnEnglishLabelGetsTheRuleOfItsTurkishSource) {
     set_ui_language("en");
     EXPECT_EQ(tooltip_text_for_label(ui_text("Detaylı Filtreler")), ui_text("tooltip.filter"));
     EXPECT_EQ(tooltip_text_for_label(ui_text("Duraklat")), ui_text("tooltip.generic", {{"action", "Pause"}}));
+}
+
+TEST_F(HoverHints, ButtonsMadeFromMessageKeysGetTheRuleOfTheirTurkishTextInEveryLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"account.refresh", "tooltip.sync"},        // Yenile
+        {"account.add_shop", "tooltip.add"},        // Mağaza Ekle
+        {"dashboard.history.open", "tooltip.open"}, // Detayı Aç
+        {"settings.local.open", "tooltip.open"},    // Veri Klasörünü Aç
+    };
+    QWidget parent;
+    for (const char* language : {"tr", "en"}) {
+        set_ui_language(language);
+        for (const auto& [source, rule] : cases) {
+            std::unique_ptr<QPushButton> button(make_button(&parent, source));
+            EXPECT_EQ(_tooltip_text_for_button(button.get()), ui_text(rule)) << language << " " << source;
+        }
+        // A label the button no longer shows falls back to its own text.
+        std::unique_ptr<QPushButton> relabelled(make_button(&parent, "account.refresh"));
+        relabelled->setText("Temizle");
+        EXPECT_EQ(_tooltip_text_for_button(relabelled.get()), ui_text("tooltip.generic", {{"action", "Temizle"}}));
+    }
+}
+
+TEST_F(HoverHints, AShortHintStaysOnOneLineAndALongOneWrapsAt330Pixels) {
+    const QString short_text = QString::fromStdString(ui_text("tooltip.help"));
+    std::unique_ptr<QLabel> short_hint(make_hint_window(short_text));
+    EXPECT_FALSE(short_hint->wordWrap());
+    EXPECT_GE(short_hint->width(), short_hint->fontMetrics().horizontalAdvance(short_text));
+    const int chrome = 2 * (6 + 1);  // padding and border above and below
+    EXPECT_LT(short_hint->height(), 2 * short_hint->fontMetrics().lineSpacing() + chrome);
+
+    const QString long_text = QString("Bu düğme seçili kayıtların bekleyen değişikliklerini önce önizler, sonra onayınızla "
+                                      "Shopify mağazanıza tek tek yazar ve sonucu işlem akışında gösterir.");
+    std::unique_ptr<QLabel> long_hint(make_hint_window(long_text));
+    ASSERT_GT(long_hint->fontMetrics().horizontalAdvance(long_text), 330);
+    EXPECT_TRUE(long_hint->wordWrap());
+    EXPECT_EQ(long_hint->width(), 330 + 20);  // the wrap width, the padding and the border
+    EXPECT_GE(long_hint->height(), long_hint->QLabel::heightForWidth(long_hint->width()));
+    EXPECT_GE(long_hint->height(), 2 * long_hint->fontMetrics().lineSpacing() + chrome);
 }
 
 QWidget* hint_window() {
@@ -194,6 +236,40 @@ TEST(HeadingSort, ItemModelsAreReorderedToo) {
     ASSERT_TRUE(_sort_treeview_in_place(&view, "score", true, true));
     EXPECT_EQ(model.item(0)->text().toStdString(), "30");
     EXPECT_EQ(model.item(2)->text().toStdString(), "10");
+}
+
+// The texts of the first column of the selected rows and of the current row.
+std::pair<std::vector<std::string>, std::string> selection_of(QAbstractItemView* view) {
+    std::vector<std::string> selected;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+        selected.push_back(index.data().toString().toStdString());
+    }
+    std::sort(selected.begin(), selected.end());
+    return {selected, view->currentIndex().data().toString().toStdString()};
+}
+
+TEST(HeadingSort, TheSelectedAndTheCurrentRowsStaySelectedAndCurrent) {
+    std::unique_ptr<QTreeWidget> tree(make_list({{"a", "3"}, {"b", "1"}, {"c", "2"}, {"d", "4"}}));
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->topLevelItem(0)->setSelected(true);
+    tree->topLevelItem(2)->setSelected(true);
+    tree->setCurrentItem(tree->topLevelItem(2), 0, QItemSelectionModel::NoUpdate);
+    const auto before = selection_of(tree.get());
+    ASSERT_EQ(before.second, "c");
+    ASSERT_TRUE(_sort_treeview_in_place(tree.get(), "size", false, true));
+    EXPECT_EQ(column(tree.get(), 0), (std::vector<std::string>{"b", "c", "a", "d"}));
+    EXPECT_EQ(selection_of(tree.get()), before);
+    ASSERT_TRUE(_sort_treeview_in_place(tree.get(), "size", true, true));
+    EXPECT_EQ(selection_of(tree.get()), before);
+
+    QStandardItemModel model;
+    for (const char* v : {"30", "10", "20"}) model.appendRow(new QStandardItem(v));
+    model.setHeaderData(0, Qt::Horizontal, "score", COLUMN_ID_ROLE);
+    QTreeView view;
+    view.setModel(&model);
+    view.selectionModel()->setCurrentIndex(model.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(_sort_treeview_in_place(&view, "score", true, true));
+    EXPECT_EQ(selection_of(&view), (std::pair<std::vector<std::string>, std::string>{{"10"}, "10"}));
 }
 
 void wheel(QWidget* target, int delta) {
