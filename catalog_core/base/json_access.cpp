@@ -73,6 +73,14 @@ bool truthy(const boost::json::value& v) {
     return false;
 }
 
+std::size_t erase_keeping_order(boost::json::object& o, std::string_view key) {
+    struct One {
+        std::string_view key;
+        bool contains(std::string_view k) const { return k == key; }
+    };
+    return erase_keys_keeping_order(o, One{key});
+}
+
 const boost::json::object& get_object(const boost::json::object& o, std::string_view key) {
     static const boost::json::object empty;
     const auto* v = find(o, key);

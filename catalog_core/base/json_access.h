@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,8 +50,29 @@ inline bool get_bool(const boost::json::object& o, std::string_view key, bool fa
     return v ? (v->is_null() ? fallback : truthy(*v)) : fallback;
 }
 
+// Removes the members of the keys and keeps the order of the others; the
+// number removed. (Boost.JSON 1.81's object::erase moves the last member into
+// the erased place, so it must not be used where the order means something.)
+std::size_t erase_keeping_order(boost::json::object& o, std::string_view key);
+template <class Keys>
+std::size_t erase_keys_keeping_order(boost::json::object& o, const Keys& keys);
+
 // The member when it is an object/array, else a shared empty one.
 const boost::json::object& get_object(const boost::json::object& o, std::string_view key);
 const boost::json::array& get_array(const boost::json::object& o, std::string_view key);
+
+template <class Keys>
+std::size_t erase_keys_keeping_order(boost::json::object& o, const Keys& keys) {
+    std::size_t removed = 0;
+    for (const auto& member : o) removed += keys.contains(std::string_view(member.key())) ? 1 : 0;
+    if (removed == 0) return 0;
+    boost::json::object kept(o.storage());
+    kept.reserve(o.size() - removed);
+    for (auto& member : o) {
+        if (!keys.contains(std::string_view(member.key()))) kept.emplace(member.key(), std::move(member.value()));
+    }
+    o = std::move(kept);
+    return removed;
+}
 
 }  // namespace tessellor::json

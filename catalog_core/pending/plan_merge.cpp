@@ -166,28 +166,8 @@ PendingPlan _merge_pending_plan(const PendingPlan* staged, const PendingPlan& fr
     out["variant_updates"] =
         merged_variant_updates(json::get_array(*staged, "variant_updates"), json::get_array(fresh, "variant_updates"));
     if (const auto* row = json::find(fresh, "source_row"); row && !json::counts_as_empty(*row)) out["source_row"] = *row;
-    out.erase("_write_keys");
+    json::erase_keeping_order(out, "_write_keys");
     return out;
-}
-
-const PendingPlan* find_pending_plan(const PendingMap& pending, std::string_view id) {
-    const auto* value = json::find(pending, id);
-    return value ? value->if_object() : nullptr;
-}
-
-bool merge_into_pending(PendingMap& pending, const PendingPlan& plan) {
-    const std::string id = json::get_string(plan, "id");
-    if (id.empty()) return false;
-    PendingPlan merged = _merge_pending_plan(find_pending_plan(pending, id), plan);
-    pending[id] = std::move(merged);
-    return true;
-}
-
-bool replace_in_pending(PendingMap& pending, PendingPlan plan) {
-    const std::string id = json::get_string(plan, "id");
-    if (id.empty()) return false;
-    pending[id] = std::move(plan);
-    return true;
 }
 
 }  // namespace tessellor

@@ -1,11 +1,8 @@
 #pragma once
-// Merging a newly built plan into the plan already staged for the same record,
-// and storing plans in a pending map. Pure functions over JSON maps; the
-// arguments are never changed.
+// Merging a newly built plan into the plan already staged for the same record.
+// A pure function over JSON maps; the arguments are never changed.
 
 #include "catalog_core/pending/pending_types.h"
-
-#include <string_view>
 
 namespace tessellor {
 
@@ -30,15 +27,5 @@ PendingPlan _merge_pending_plan(const PendingPlan* staged, const PendingPlan& fr
 inline PendingPlan _merge_pending_plan(const PendingPlan& staged, const PendingPlan& fresh) {
     return _merge_pending_plan(&staged, fresh);
 }
-
-// The staged plan of an id, or nullptr.
-const PendingPlan* find_pending_plan(const PendingMap& pending, std::string_view id);
-
-// Stores _merge_pending_plan(staged, plan) under the plan's id: the workbook,
-// cleaner, tags and bulk paths. A new id goes last, a staged one keeps its
-// place. A plan without an id stores nothing and gives false.
-bool merge_into_pending(PendingMap& pending, const PendingPlan& plan);
-// Stores the plan in place of the staged one (the product and image editors).
-bool replace_in_pending(PendingMap& pending, PendingPlan plan);
 
 }  // namespace tessellor

@@ -1,7 +1,7 @@
 #include "catalog_core/pending/record_overlay.h"
 
 #include "catalog_core/base/json_access.h"
-#include "catalog_core/pending/plan_merge.h"
+#include "catalog_core/pending/pending_map.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
 
 #include <array>

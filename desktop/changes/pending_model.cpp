@@ -1,6 +1,6 @@
 #include "desktop/changes/pending_model.h"
 
-#include "catalog_core/pending/plan_merge.h"
+#include "catalog_core/pending/pending_map.h"
 #include "desktop/changes/pending_controls.h"
 #include "desktop/changes/pending_questions.h"
 #include "desktop/shell/manager_app.h"

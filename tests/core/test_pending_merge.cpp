@@ -6,6 +6,7 @@
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/merge_keys.h"
+#include "catalog_core/pending/pending_map.h"
 #include "catalog_core/pending/plan_merge.h"
 #include "catalog_core/pending/write_keys.h"
 #include "tests/support/temp_data_dir.h"
@@ -214,6 +215,33 @@ TEST(PlanMerge, PendingMapsKeepTheirOrderAndReplacedPlansKeepTheirPlace) {
     EXPECT_EQ(json::get_string(json::get_object(pending.at("P1").as_object(), "payload"), "title"), "x");
     EXPECT_EQ(line(pending.at("P2").as_object().at("payload")), R"({"id": "P2", "vendor": "y"})");
     EXPECT_EQ(find_pending_plan(pending, "P9"), nullptr);
+}
+
+TEST(PendingMaps, RemovingWrittenEntriesKeepsTheOrderOfTheRest) {
+    PendingMap pending;
+    for (const char* id : {"P1", "P2", "P3", "P4", "P5"}) {
+        ASSERT_TRUE(replace_in_pending(pending, json::object{{"id", id}, {"payload", json::object{{"id", id}}}}));
+    }
+    auto order = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : pending) out.emplace_back(entry.key());
+        return out;
+    };
+    EXPECT_EQ(remove_pending_entry(pending, "P2"), 1u);
+    EXPECT_EQ(order(), (std::vector<std::string>{"P1", "P3", "P4", "P5"}));
+    EXPECT_EQ(remove_pending_entries(pending, {"P1", "P4", "P9"}), 2u);
+    EXPECT_EQ(order(), (std::vector<std::string>{"P3", "P5"}));
+    EXPECT_EQ(remove_pending_entry(pending, "P9"), 0u);
+    EXPECT_EQ(json::get_string(*find_pending_plan(pending, "P5"), "id"), "P5");  // the plans themselves stay whole
+    EXPECT_EQ(remove_pending_entries(pending, {}), 0u);
+
+    // A merge removes the write keys without moving the plan's other fields.
+    const PendingPlan merged = _merge_pending_plan(
+        object_from(R"({"id": "P1", "_write_keys": {"product": "k"}, "title": "A", "payload": {"id": "P1"}, "before": {}})"),
+        object_from(R"({"id": "P1"})"));
+    std::vector<std::string> keys;
+    for (const auto& field : merged) keys.emplace_back(field.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "payload", "before", "diff", "variant_updates"}));
 }
 
 // Plans as the producers build them: the label in the interface language, the
