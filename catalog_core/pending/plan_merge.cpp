@@ -11,44 +11,46 @@
 namespace tessellor {
 namespace {
 
-using IdentityOf = std::function<std::string(const json::object& element)>;
+// The identity of a list element; "" for an element without one.
+using IdentityOf = std::function<std::string(const json::value& element)>;
 
 // Metafields: existing ones by id, new ones by namespace and key.
-std::string metafield_identity(const json::object& element) {
-    if (std::string id = json::get_string(element, "id"); !id.empty()) return "id:" + id;
-    const std::string ns = json::get_string(element, "namespace");
-    const std::string key = json::get_string(element, "key");
+std::string metafield_identity(const json::value& value) {
+    const auto* element = value.if_object();
+    if (!element) return {};
+    if (std::string id = json::get_string(*element, "id"); !id.empty()) return "id:" + id;
+    const std::string ns = json::get_string(*element, "namespace");
+    const std::string key = json::get_string(*element, "key");
     if (ns.empty() || key.empty()) return {};
     return "field:" + ns + '\n' + key;
 }
 
 // Option values of a variant: by the option's name (else its id).
-std::string option_value_identity(const json::object& element) {
-    if (std::string name = json::get_string(element, "optionName"); !name.empty()) return "name:" + name;
-    if (std::string id = json::get_string(element, "optionId"); !id.empty()) return "id:" + id;
+std::string option_value_identity(const json::value& value) {
+    const auto* element = value.if_object();
+    if (!element) return {};
+    if (std::string name = json::get_string(*element, "optionName"); !name.empty()) return "name:" + name;
+    if (std::string id = json::get_string(*element, "optionId"); !id.empty()) return "id:" + id;
     return {};
 }
 
-// A list whose elements carry their own identity: a newer element replaces the
-// staged one of the same identity in its place; others are appended.
-json::array merged_identity_list(const json::array& staged, const json::array& fresh, const IdentityOf& identity_of) {
-    json::array out = staged;
+// The staged elements, then the new ones, one per identity: an identity keeps
+// the place where it first appeared and holds its newest element. Elements
+// without an identity are all kept.
+json::array united_by_identity(const json::array& staged, const json::array& fresh, const IdentityOf& identity_of) {
+    json::array out;
     std::unordered_map<std::string, std::size_t> where;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (const auto* element = out[i].if_object()) {
-            if (std::string id = identity_of(*element); !id.empty()) where.try_emplace(id, i);
+    for (const auto* list : {&staged, &fresh}) {
+        for (const auto& element : *list) {
+            const std::string id = identity_of(element);
+            const auto found = id.empty() ? where.end() : where.find(id);
+            if (found != where.end()) {
+                out[found->second] = element;
+                continue;
+            }
+            if (!id.empty()) where.emplace(id, out.size());
+            out.push_back(element);
         }
-    }
-    for (const auto& value : fresh) {
-        const auto* element = value.if_object();
-        const std::string id = element ? identity_of(*element) : std::string();
-        const auto found = id.empty() ? where.end() : where.find(id);
-        if (found != where.end()) {
-            out[found->second] = value;
-            continue;
-        }
-        if (!id.empty()) where.emplace(id, out.size());
-        out.push_back(value);
     }
     return out;
 }
@@ -60,7 +62,7 @@ void take_payload_value(json::object& payload, std::string_view key, const json:
     const auto rule = identity_lists.find(key);
     const auto* staged = json::find(payload, key);
     if (rule != identity_lists.end() && value.is_array() && staged && staged->is_array()) {
-        payload[key] = merged_identity_list(staged->get_array(), value.get_array(), rule->second);
+        payload[key] = united_by_identity(staged->get_array(), value.get_array(), rule->second);
         return;
     }
     payload[key] = value;
@@ -77,24 +79,9 @@ const std::unordered_map<std::string_view, IdentityOf>& variant_identity_lists()
     return table;
 }
 
-// One entry per merge key, in first-seen order, the newest entry of each key.
-// Entries without any key have no identity and are all kept.
+// One diff entry per merge key (excel, else label), the newest in the place where the key first appeared.
 json::array united_diff(const json::array& staged, const json::array& fresh) {
-    json::array out;
-    std::unordered_map<std::string, std::size_t> where;
-    for (const auto* list : {&staged, &fresh}) {
-        for (const auto& entry : *list) {
-            const std::string key = merge_key_of(entry);
-            const auto found = key.empty() ? where.end() : where.find(key);
-            if (found != where.end()) {
-                out[found->second] = entry;
-                continue;
-            }
-            if (!key.empty()) where.emplace(key, out.size());
-            out.push_back(entry);
-        }
-    }
-    return out;
+    return united_by_identity(staged, fresh, merge_key_of);
 }
 
 // Of the new "seo" map, only the fields that the new plan's diff names.
