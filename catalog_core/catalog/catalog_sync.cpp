@@ -194,7 +194,8 @@ SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, c
 }
 
 SyncResult sync_kind(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
-                     const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
+                     const SyncProgress& progress, const SyncCheckpoint& checkpoint, bool force_full = false) {
+    if (force_full) return full_read(kind_def, read, store, progress, checkpoint);
     const CatalogVersions cached = store.versions(kind_def.kind);
     if (cached.empty()) return full_read(kind_def, read, store, progress, checkpoint);
     return incremental_read(kind_def, read, store, cached, progress, checkpoint);
@@ -223,6 +224,16 @@ SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogSt
 SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
                                     const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
     return sync_kind(SEO_SPEC, read, store, progress, checkpoint);
+}
+
+SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                   const SyncProgress& progress, bool force_full, const SyncCheckpoint& checkpoint) {
+    return sync_kind(COLLECTIONS_SPEC, read, store, progress, checkpoint, force_full);
+}
+
+SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                    const SyncProgress& progress, bool force_full, const SyncCheckpoint& checkpoint) {
+    return sync_kind(SEO_SPEC, read, store, progress, checkpoint, force_full);
 }
 
 SyncResult _sync_cleaner_products_local(const ShopifyRead& read, const LocalCatalogStore& store,

@@ -54,6 +54,14 @@ SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogS
                                     const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
 SyncResult _sync_cleaner_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
                                         const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+// The same two with a forced full read: every record is read again and the
+// kind replaced whole, even when it holds records already.
+SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                   const SyncProgress& progress, bool force_full,
+                                   const SyncCheckpoint& checkpoint = {});
+SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
+                                    const SyncProgress& progress, bool force_full,
+                                    const SyncCheckpoint& checkpoint = {});
 MediaSyncResult _sync_media_local(const ShopifyRead& read, const LocalCatalogStore& store,
                                   const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
 

@@ -1,5 +1,9 @@
 #include "catalog_core/catalog_view/seo_attention.h"
 
+#include "catalog_core/scores/media_seo_score.h"
+#include "catalog_core/scores/record_seo_scores.h"
+
+#include <memory>
 #include <mutex>
 
 namespace tessellor {
@@ -12,11 +16,25 @@ std::mutex& scorer_lock() {
 }
 
 SeoScorers& scorer_slot() {
-    static SeoScorers scorers;
+    static SeoScorers scorers = plain_seo_scorers();
     return scorers;
 }
 
 }  // namespace
+
+SeoScorers plain_seo_scorers() {
+    SeoScorers s;
+    s.product = [](const json::object& product) { return product_seo_score(product).total; };
+    s.collection = [](const json::object& collection) { return collection_seo_score(collection).total; };
+    s.prepare_media = [](const RecordList& images) {
+        // With the list's context the list itself is never scanned.
+        auto context = std::make_shared<const MediaSeoContext>(build_media_seo_context(images));
+        return std::function<int(const json::object&)>([context](const json::object& image) {
+            return media_seo_score(image, nullptr, context.get()).total;
+        });
+    };
+    return s;
+}
 
 void register_seo_scorers(SeoScorers scorers) {
     std::lock_guard guard(scorer_lock());

@@ -27,6 +27,12 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
+std::size_t code_point_count(std::string_view utf8) {
+    std::size_t count = 0;
+    for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
 bool is_valid_utf8(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
     int32_t i = 0;

@@ -2,6 +2,7 @@
 // Small Unicode helpers shared by the text normalisers and the lookup: valid
 // UTF-8, Unicode white space and trimming.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ std::string valid_utf8(std::string_view utf8);
 bool is_ascii(std::string_view s);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view s);
+
+// The number of characters (Unicode code points, not bytes or UTF-16 units)
+// of valid UTF-8; an emoji of one code point counts once.
+std::size_t code_point_count(std::string_view utf8);
 
 // White space trimmed at both ends.
 std::string trim_space(std::string_view utf8);

@@ -77,6 +77,11 @@ public:
     // Sidebar, navigation and page scaffolding (window thread).
     void _build_page_banner(QWidget* parent, const std::string& title, const std::string& subtitle,
                             const std::vector<BannerMetric>& metrics = {}, std::function<void()> help_command = {});
+    // The same with the page's mode word, kept on the card as its "bannerMode"
+    // property; every mode draws the same card.
+    void _build_page_banner(QWidget* parent, const std::string& title, const std::string& subtitle,
+                            const std::vector<BannerMetric>& metrics, const std::string& mode,
+                            std::function<void()> help_command = {});
     std::map<std::string, QWidget*> _build_card_sections(QWidget* parent, const std::vector<CardSection>& sections,
                                                          const std::string& key);
     void _show_card_section(const std::string& key, const std::string& section_id);

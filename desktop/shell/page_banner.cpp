@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <utility>
+
 namespace tessellor {
 
 namespace {
@@ -44,11 +46,18 @@ QWidget* metric_chip(QWidget* parent, const BannerMetric& metric) {
 
 void ManagerApp::_build_page_banner(QWidget* parent, const std::string& title, const std::string& subtitle,
                                     const std::vector<BannerMetric>& metrics, std::function<void()> help_command) {
+    _build_page_banner(parent, title, subtitle, metrics, std::string(), std::move(help_command));
+}
+
+void ManagerApp::_build_page_banner(QWidget* parent, const std::string& title, const std::string& subtitle,
+                                    const std::vector<BannerMetric>& metrics, const std::string& mode,
+                                    std::function<void()> help_command) {
     auto* holder = new QWidget(parent);
     auto* holder_margin = new QVBoxLayout(holder);
     holder_margin->setContentsMargins(0, 2, 0, 12);
     auto* card = new QFrame(holder);
     card->setObjectName("tlCard");
+    card->setProperty("bannerMode", qs(mode));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -101,7 +110,9 @@ std::map<std::string, QWidget*> ManagerApp::_build_card_sections(QWidget* parent
     auto* body = new QStackedWidget(parent);
     body->setObjectName(qs("cardSections_" + key));
 
+    _section_navs[key] = cards;
     _section_bodies[key] = body;
+    _section_switches[key] = [this, key](const std::string& id) { _show_card_section(key, id); };
     std::map<std::string, QWidget*> frames;
     auto& buttons = _section_buttons[key];
     buttons.clear();

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -86,10 +87,14 @@ struct ShellState {
     std::vector<QWidget*> _sidebar_profile_widgets;
     QComboBox* sidebar_language_combo = nullptr;
 
-    // Card-section switches by key ("seo": the SEO centre's three cards).
+    // Card-section switches by key ("seo": the SEO centre's three cards):
+    // the cards by section id, the id shown, the row of cards, the body that
+    // holds the section frames, and the switch itself (shows a section by id).
     std::map<std::string, std::map<std::string, QPushButton*>> _section_buttons;
     std::map<std::string, std::string> _active_section;
+    std::map<std::string, QWidget*> _section_navs;
     std::map<std::string, QStackedWidget*> _section_bodies;
+    std::map<std::string, std::function<void(const std::string& section_id)>> _section_switches;
 
     // Detailed filters of a page by prefix ("product", "media", "cleaner"):
     // _detail_filters["product"].expanded is product_filters_expanded, and so on.

@@ -43,7 +43,18 @@ void end_run(ManagerApp& app) {
     set_sync_button_enabled(app, true);
 }
 
+// The bulk page works on its own fetch; its status line only reports the
+// catalog this run read.
+void report_to_bulk_page(ManagerApp& app, const FullSyncResult& result) {
+    if (!app.bulk_fr_count_var) return;
+    app.bulk_fr_count_var->set(ui_text("Hazır • {products} ürün • {collections} koleksiyon • {images} görsel",
+                                       {{"products", std::to_string(result.products.size())},
+                                        {"collections", std::to_string(result.collections.size())},
+                                        {"images", std::to_string(result.media.size())}}));
+}
+
 void finish(ManagerApp& app, const std::string& row, const BusyControlPtr& control, FullSyncResult result) {
+    report_to_bulk_page(app, result);
     install_catalog_list(app.products, &app.product_by_id, std::move(result.products));
     install_catalog_list(app.collections, &app.collection_by_id, std::move(result.collections));
     install_catalog_list(app.media_items, &app.media_by_id, std::move(result.media));

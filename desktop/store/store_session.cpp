@@ -34,6 +34,13 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
     }
     for (auto* map : {&app.product_by_id, &app.collection_by_id, &app.media_by_id, &app.cleaner_by_id}) *map = {};
     app.cleaner_findings = {};
+    // The product editor's caches hold the previous store's details,
+    // collections and category-field definitions.
+    app.product_editor_cache.clear();
+    app.product_category_field_cache.clear();
+    app.product_category_field_edits.clear();
+    app.product_collection_choices.set({});
+    app.product_collection_choices_loaded = false;
     // The attention count was worked out from the previous store's records.
     app._dashboard_seo_count_cache.reset();
 

@@ -5,12 +5,18 @@
 // initial texts may call ui_text: the interface language is active by then).
 
 #include "catalog_core/base/json_io.h"
+#include "desktop/shell/observable.h"
+
+#include <memory>
 
 namespace tessellor {
 
 struct ToolsState {
     // The cleaner's current findings.
     json::array cleaner_findings;
+    // The status text of the bulk find-and-replace page's own record fetch;
+    // created by that page's builder, absent before it.
+    std::unique_ptr<TextVar> bulk_fr_count_var;
 };
 
 }  // namespace tessellor

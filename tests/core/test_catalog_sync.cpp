@@ -181,6 +181,33 @@ TEST_F(CatalogSyncTest, AnUnchangedCatalogCostsOnlyTheIndexAndAnEmptyIndexEmptie
     EXPECT_EQ(_sync_collections_local(read, store).stats.mode, "full");
 }
 
+TEST_F(CatalogSyncTest, AForcedFullReadReadsEveryRecordAgainAndReplacesTheKind) {
+    using Forced = SyncResult (*)(const ShopifyRead&, const LocalCatalogStore&, const SyncProgress&, bool,
+                                  const SyncCheckpoint&);
+    const struct {
+        const char* kind;
+        SyncFn plain;
+        Forced forced;
+        const char* full_operation;
+    } cases[] = {{"collections", _sync_collections_local, _sync_collections_local, "ManagerCollections"},
+                 {"seo_products", _sync_seo_products_local, _sync_seo_products_local, "ManagerSeoProducts"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.plain(read, store, {}, {});
+        const SyncResult not_forced = c.forced(read, store, {}, false, {});
+        EXPECT_EQ(not_forced.stats.mode, "incremental");
+        // A record that only the cache still holds: a full read drops it.
+        store.upsert_many(c.kind, {json::object{{"id", "gid://shopify/Stale/1"}, {"updatedAt", "x"}}});
+        backend.fake.clear_log();
+        const SyncResult forced = c.forced(read, store, {}, true, {});
+        EXPECT_EQ(forced.stats.mode, "full");
+        EXPECT_EQ(reads_sent().count(c.full_operation), 1u);
+        EXPECT_EQ(reads_sent().count("ManagerProductSyncIndex") + reads_sent().count("ManagerCollectionSyncIndex"), 0u);
+        EXPECT_EQ(ids_of(store.load(c.kind)), ids_of(forced.records));
+        EXPECT_EQ(forced.stats.total, static_cast<std::int64_t>(forced.records.size()));
+    }
+}
+
 TEST_F(CatalogSyncTest, PagesFollowTheCursorsAtTheDocumentsPageSizes) {
     {
         auto guard = backend.fake.lock();

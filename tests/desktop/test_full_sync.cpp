@@ -86,6 +86,7 @@ TEST_F(FullSyncTest, SyncsEveryKindThenARestartShowsTheCacheWithoutANetworkRead)
         testing::BoxRecorder boxes;
         connect(app);
         app.seo_products = {testing::record({{"id", "kept"}})};
+        app.bulk_fr_count_var = std::make_unique<TextVar>("not loaded");  // as the bulk page creates it
         QTest::mouseClick(app.settings_sync_now_btn, Qt::LeftButton);
         EXPECT_TRUE(app._settings_sync_running);
         EXPECT_FALSE(app.settings_sync_now_btn->isEnabled());
@@ -112,6 +113,8 @@ TEST_F(FullSyncTest, SyncsEveryKindThenARestartShowsTheCacheWithoutANetworkRead)
         EXPECT_EQ(std::filesystem::exists(app_paths().AUDIT_LOG_PATH) ? 1u : 0u, audit_lines_before);
         EXPECT_NE(app.settings_sync_product_var.get(), "—");
         EXPECT_TRUE(app.rule_schema.contains("TAG"));
+        EXPECT_EQ(app.bulk_fr_count_var->get(), ui_text("Hazır • {products} ürün • {collections} koleksiyon • {images} görsel",
+                                                         {{"products", "12"}, {"collections", "5"}, {"images", "24"}}));
     }
 
     backend.fake.clear_log();

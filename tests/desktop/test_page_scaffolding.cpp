@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -51,6 +52,14 @@ TEST_F(ScaffoldingTest, BannerChipsFollowTheirVariablesAndHelpRunsItsCommand) {
     app._build_page_banner(plain, "Etiketler", "alt");
     EXPECT_EQ(plain->findChild<QPushButton*>("bannerHelp"), nullptr);
     EXPECT_EQ(plain->findChild<QLabel*>("bannerChipValue"), nullptr);
+    EXPECT_EQ(plain->findChild<QFrame*>("tlCard")->property("bannerMode").toString(), "");
+
+    // The mode word stands between the metrics and the help command.
+    QWidget* moded = new_page();
+    app._build_page_banner(moded, "SEO Merkezi", "alt", {{"Toplam", &total, TL_BRAND_BLUE}}, "seo", [&] { ++helped; });
+    EXPECT_EQ(moded->findChild<QFrame*>("tlCard")->property("bannerMode").toString(), "seo");
+    moded->findChild<QPushButton*>("bannerHelp")->click();
+    EXPECT_EQ(helped, 2);
 }
 
 TEST_F(ScaffoldingTest, CardSectionsSwitchAndReportTheShownSection) {
@@ -69,6 +78,19 @@ TEST_F(ScaffoldingTest, CardSectionsSwitchAndReportTheShownSection) {
     EXPECT_FALSE(buttons.at("product")->property("tlActive").toBool());
     EXPECT_EQ(app._section_bodies["seo"]->currentWidget(), frames.at("image"));
     EXPECT_EQ(shown, (std::vector<std::string>{"seo:product", "seo:image"}));
+
+    // The card row and the body are kept for pages that hide and show them;
+    // the stored switch shows a section as a click does.
+    QWidget* nav = app._section_navs["seo"];
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->findChildren<QPushButton*>().size(), 3);
+    EXPECT_EQ(nav->parentWidget(), page);
+    ASSERT_TRUE(app._section_switches["seo"]);
+    app._section_switches["seo"]("collection");
+    EXPECT_EQ(app._active_section["seo"], "collection");
+    EXPECT_EQ(app._section_bodies["seo"]->currentWidget(), frames.at("collection"));
+    app._section_switches["seo"]("unknown");
+    EXPECT_EQ(app._active_section["seo"], "collection");
 }
 
 TEST_F(ScaffoldingTest, FocusingARowSelectsOnlyItAndAnUnknownIdChangesNothing) {

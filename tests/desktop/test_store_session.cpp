@@ -32,6 +32,11 @@ TEST(StoreSessionReset, EmptiesEveryFieldOfTheStoreAndUpdatesTheControls) {
     app.current_collection_id = "gid://shopify/Collection/1";
     app.original_current = entry;
     app.rule_schema = json::object{{"TAG", json::object{}}};
+    app.product_editor_cache.put("gid://shopify/Product/1", entry);
+    app.product_category_field_cache.put("gid://shopify/TaxonomyCategory/aa", json::object{{"definitions", json::array{}}});
+    app.product_category_field_edits.put("gid://shopify/Product/1", json::array{entry});
+    app.product_collection_choices.set(json::array{json::object{{"id", "gid://shopify/Collection/1"}}});
+    app.product_collection_choices_loaded = true;
 
     std::vector<std::string> updated;
     app.update_pending_controls = [&](const std::string& kind) {
@@ -59,6 +64,12 @@ TEST(StoreSessionReset, EmptiesEveryFieldOfTheStoreAndUpdatesTheControls) {
     EXPECT_EQ(updated, (std::vector<std::string>{"product", "media", "collection", "collection summary"}));
     EXPECT_FALSE(app.rule_schema.empty());  // replaced by the next snapshot, not by the reset
     EXPECT_EQ(app._catalog_view_dirty.size(), 5u);
+    // Another store's details, collections and category fields never reach its editor.
+    EXPECT_TRUE(app.product_editor_cache.empty());
+    EXPECT_TRUE(app.product_category_field_cache.empty());
+    EXPECT_TRUE(app.product_category_field_edits.empty());
+    EXPECT_TRUE(app.product_collection_choices.get().empty());
+    EXPECT_FALSE(app.product_collection_choices_loaded);
 }
 
 TEST(StoreSessionReset, CompletesWhenNoPageRegisteredItsControls) {

@@ -1,0 +1,148 @@
+#include "catalog_core/scores/media_seo_score.h"
+
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/scores/field_text.h"
+#include "catalog_core/scores/media_filename_analysis.h"
+#include "catalog_core/text/normalizers.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tessellor {
+namespace {
+
+using scores::FieldText;
+
+std::string context_key(std::string_view product_id, std::string_view alt_key) {
+    std::string key;
+    key.reserve(product_id.size() + 1 + alt_key.size());
+    key.append(product_id).push_back('\x1f');
+    key.append(alt_key);
+    return key;
+}
+
+std::string alt_key_of(const json::object& image) { return normalize_label(FieldText(image, "alt").view()); }
+
+const json::object& record_of(const RecordPtr& p) {
+    static const json::object EMPTY;
+    return p ? *p : EMPTY;
+}
+const json::object& record_of(const json::object& o) { return o; }
+const json::object& record_of(std::reference_wrapper<const json::object> r) { return r.get(); }
+
+template <class List>
+MediaSeoContext build_context(const List& images) {
+    MediaSeoContext context;
+    context.alt_counts.reserve(images.size());
+    for (const auto& entry : images) {
+        const json::object& image = record_of(entry);
+        const std::string alt = alt_key_of(image);
+        if (alt.empty()) continue;
+        for (const auto& id : media_product_ids(image)) ++context.alt_counts[context_key(id, alt)];
+    }
+    return context;
+}
+
+bool shares_product(const std::vector<std::string>& sorted_ids, const json::object& other) {
+    for (const auto& id : json::get_array(other, "product_ids")) {
+        if (std::binary_search(sorted_ids.begin(), sorted_ids.end(), json::text_of(id))) return true;
+    }
+    return false;
+}
+
+template <class List>
+bool duplicate_issue(const json::object& image, const List& images, const MediaSeoContext* context) {
+    const std::string alt = alt_key_of(image);
+    const std::vector<std::string> ids = media_product_ids(image);
+    if (alt.empty() || ids.empty()) return false;
+    if (context) {
+        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return context->alt_count(id, alt) > 1; });
+    }
+    int count = 0;
+    for (const auto& entry : images) {
+        const json::object& other = record_of(entry);
+        if (!shares_product(ids, other) || alt_key_of(other) != alt) continue;
+        if (++count >= 2) return true;
+    }
+    return false;
+}
+
+std::string joined_reasons(const std::vector<std::string>& reasons) {
+    std::string out;
+    for (const auto& reason : reasons) {
+        if (!out.empty()) out += " • ";
+        out += ui_text(reason);
+    }
+    return out;
+}
+
+template <class List>
+ScoreResult score_image(const json::object& image, const List& images, const MediaSeoContext* context) {
+    ScoreResult result;
+    result.rows.reserve(2);
+
+    ScoreRow alt{"alt", "media.seo.alt", 0, 50, "media.seo.alt_missing", {}};
+    if (!clean_visible_text(FieldText(image, "alt").view()).empty()) {
+        if (duplicate_issue(image, images, context)) alt.score = 25, alt.detail_key = "media.seo.alt_duplicate";
+        else alt.score = 50, alt.detail_key = "media.seo.alt_good";
+    }
+    result.rows.push_back(std::move(alt));
+
+    const std::string file_name = media_file_name_of(image);
+    ScoreRow name{"filename", "media.seo.filename_fit", 0, 50, "media.seo.filename_missing", {}};
+    if (!normalize_excel_text(file_name).empty()) {
+        const auto reasons = media_filename_issues(file_name, media_primary_title(image));
+        if (reasons.empty()) {
+            name.score = 50, name.detail_key = "media.seo.filename_good";
+        } else {
+            name.score = 20, name.detail_key = "media.seo.filename_review";
+            name.params.set("reasons", joined_reasons(reasons));
+        }
+    }
+    result.rows.push_back(std::move(name));
+    result.total = result.rows[0].score + result.rows[1].score;
+    return result;
+}
+
+}  // namespace
+
+int MediaSeoContext::alt_count(std::string_view product_id, std::string_view alt_key) const {
+    const auto found = alt_counts.find(context_key(product_id, alt_key));
+    return found == alt_counts.end() ? 0 : found->second;
+}
+
+MediaSeoContext build_media_seo_context(const RecordList& images) { return build_context(images); }
+MediaSeoContext build_media_seo_context(const std::vector<MediaIndexItem>& images) { return build_context(images); }
+
+std::vector<std::string> media_product_ids(const MediaIndexItem& image) {
+    std::vector<std::string> ids;
+    for (const auto& id : json::get_array(image, "product_ids")) {
+        std::string text = json::text_of(id);
+        if (!text.empty()) ids.push_back(std::move(text));
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool media_alt_duplicate_issue(const MediaIndexItem& image, const RecordList& images, const MediaSeoContext* context) {
+    return duplicate_issue(image, images, context);
+}
+
+bool media_alt_duplicate_issue(const MediaIndexItem& image, const std::vector<MediaIndexItem>& images,
+                               const MediaSeoContext* context) {
+    return duplicate_issue(image, images, context);
+}
+
+ScoreResult media_seo_score(const MediaIndexItem& image, const RecordList* images, const MediaSeoContext* context) {
+    if (images) return score_image(image, *images, context);
+    return score_image(image, std::vector<std::reference_wrapper<const json::object>>{std::cref(image)}, context);
+}
+
+ScoreResult media_seo_score(const MediaIndexItem& image, const std::vector<MediaIndexItem>& images,
+                            const MediaSeoContext* context) {
+    return score_image(image, images, context);
+}
+
+}  // namespace tessellor
