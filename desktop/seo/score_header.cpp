@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace tessellor {
 namespace {
 
@@ -36,6 +38,7 @@ QTreeWidget* criteria_table(QWidget* parent) {
     tree->setRootIsDecorated(false);
     tree->setSelectionMode(QAbstractItemView::NoSelection);
     tree->setFocusPolicy(Qt::NoFocus);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // sized for its five lines
     QHeaderView* header = tree->header();
     header->setStretchLastSection(true);
     header->setSectionsMovable(false);
@@ -46,8 +49,15 @@ QTreeWidget* criteria_table(QWidget* parent) {
     header->resizeSection(2, 430);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tree->headerItem()->setTextAlignment(1, Qt::AlignCenter);
-    tree->setFixedHeight(header->sizeHint().height() + CRITERIA_ROWS * TREE_ROW_HEIGHT + 2 * tree->frameWidth() + 2);
     return tree;
+}
+
+// Five lines high, without a scroll bar for five lines.
+void fit_table_height(QTreeWidget* tree) {
+    tree->ensurePolished();
+    tree->header()->ensurePolished();
+    const int row = tree->topLevelItemCount() > 0 ? std::max(tree->sizeHintForRow(0), TREE_ROW_HEIGHT) : TREE_ROW_HEIGHT;
+    tree->setFixedHeight(tree->header()->sizeHint().height() + CRITERIA_ROWS * row + 2 * tree->frameWidth() + 6);
 }
 
 ScorePanel* panel_of(ManagerApp& app, const std::string& key) {
@@ -105,6 +115,7 @@ QFrame* _create_seo_score_header(ManagerApp& app, QWidget* parent, const std::st
     auto* body = new QVBoxLayout(panel.body);
     body->setContentsMargins(0, 7, 0, 0);
     panel.tree = criteria_table(panel.body);
+    fit_table_height(panel.tree);
     body->addWidget(panel.tree);
     column->addWidget(panel.body);
     panel.body->hide();
@@ -136,6 +147,7 @@ void _render_seo_score_panel(ManagerApp& app, const std::string& key, const std:
         line->setTextAlignment(1, Qt::AlignCenter);
         line->setToolTip(2, line->text(2));
     }
+    fit_table_height(panel->tree);
 }
 
 void _render_seo_score_panel(ManagerApp& app, const std::string& key, const std::string& title,
