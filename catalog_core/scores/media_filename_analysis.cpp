@@ -161,6 +161,23 @@ bool is_number_name(std::string_view label) {
 // A single letter among the stem's pieces that the title's slug does not
 // have as a part of its own.
 bool has_stray_letter(std::string_view stem, const std::vector<std::string_view>& title_parts) {
+    if (text::is_ascii(stem)) {  // folding changes nothing but the case
+        const auto separator = [](char c) { return c == '-' || c == '_' || c == ' ' || (c >= 0x09 && c <= 0x0D); };
+        std::size_t i = 0;
+        while (i < stem.size()) {
+            while (i < stem.size() && separator(stem[i])) ++i;
+            const std::size_t start = i;
+            while (i < stem.size() && !separator(stem[i])) ++i;
+            if (i - start != 1) continue;
+            char letter = stem[start];
+            if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+            if (letter < 'a' || letter > 'z') continue;
+            if (std::find(title_parts.begin(), title_parts.end(), std::string_view(&letter, 1)) == title_parts.end()) {
+                return true;
+            }
+        }
+        return false;
+    }
     const std::u32string folded = code_points(case_folded(ascii_fold(stem)));
     std::size_t i = 0;
     while (i < folded.size()) {
@@ -188,10 +205,25 @@ bool is_generic_word(std::string_view slug) {
     return std::find(WORDS.begin(), WORDS.end(), slug) != WORDS.end();
 }
 
-// Fewer than 35 % of the title's content words appear in the stem.
-bool weak_title_match(std::string_view title, std::string_view stem) {
-    const auto title_tokens = _filename_semantic_tokens(title);
-    const auto stem_tokens = _filename_semantic_tokens(stem);
+// The content words of a slug.
+std::vector<std::string> slug_tokens(std::string_view slug) {
+    std::vector<std::string> tokens;
+    for (std::string_view part : split_hyphens(slug)) {
+        if (part.size() < 3) continue;
+        if (std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (part == "ile" || part == "adet" || part == "numara") continue;
+        tokens.emplace_back(part);
+    }
+    sort_unique(tokens);
+    return tokens;
+}
+
+// Fewer than 35 % of the title's content words appear in the stem (both
+// given as slugs).
+bool weak_title_match(std::string_view title_slug, std::string_view stem_slug) {
+    const auto title_tokens = slug_tokens(title_slug);
+    if (title_tokens.size() < 4) return false;
+    const auto stem_tokens = slug_tokens(stem_slug);
     if (title_tokens.size() < 4 || stem_tokens.empty()) return false;
     std::size_t shared = 0;
     for (const auto& token : title_tokens) {
@@ -204,6 +236,11 @@ bool weak_title_match(std::string_view title, std::string_view stem) {
 
 MeasurementSets _measurement_values(std::string_view text) {
     MeasurementSets sets;
+    // Only digits start a measurement; folding makes digits only of ASCII
+    // digits and of characters beyond ASCII (fractions, full-width digits).
+    if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c & 0x80); })) {
+        return sets;
+    }
     const std::u32string t = measurement_text(text);
     const std::size_t n = t.size();
     std::size_t i = 0;
@@ -243,6 +280,7 @@ MeasurementSets _measurement_values(std::string_view text) {
 
 std::string _measurement_mismatch_reason(std::string_view product_title, std::string_view file_stem) {
     const MeasurementSets title = _measurement_values(product_title);
+    if (title.grams.empty() && title.millilitres.empty()) return {};
     const MeasurementSets stem = _measurement_values(file_stem);
     const auto mismatch = [](const std::vector<double>& a, const std::vector<double>& b, const char* unit) {
         if (a.empty() || b.empty()) return std::string();
@@ -257,18 +295,7 @@ std::string _measurement_mismatch_reason(std::string_view product_title, std::st
     return reason;
 }
 
-std::vector<std::string> _filename_semantic_tokens(std::string_view text) {
-    const std::string slug = slugify_handle(text);
-    std::vector<std::string> tokens;
-    for (std::string_view part : split_hyphens(slug)) {
-        if (part.size() < 3) continue;
-        if (std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        if (part == "ile" || part == "adet" || part == "numara") continue;
-        tokens.emplace_back(part);
-    }
-    sort_unique(tokens);
-    return tokens;
-}
+std::vector<std::string> _filename_semantic_tokens(std::string_view text) { return slug_tokens(slugify_handle(text)); }
 
 std::vector<std::string> media_filename_issues(std::string_view file_name, std::string_view product_title) {
     const std::string name = normalize_excel_text(file_name);
@@ -293,7 +320,9 @@ std::vector<std::string> media_filename_issues(std::string_view file_name, std::
         if (short_name || (is_generic_word(stem_slug) && stem_slug != title_slug)) {
             reasons.emplace_back(FILENAME_REASON_TOO_SHORT);
         }
-        if (!camera && !hash && !number && weak_title_match(product_title, stem)) {
+        // The title's content words are parts of its slug: fewer than four
+        // parts can never make the four words the test needs.
+        if (!camera && !hash && !number && title_parts.size() >= 4 && weak_title_match(title_slug, stem_slug)) {
             reasons.emplace_back(FILENAME_REASON_WEAK_MATCH);
         }
         std::string mismatch = _measurement_mismatch_reason(product_title, stem);

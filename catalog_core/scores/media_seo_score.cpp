@@ -5,6 +5,7 @@
 #include "catalog_core/scores/field_text.h"
 #include "catalog_core/scores/media_filename_analysis.h"
 #include "catalog_core/text/normalizers.h"
+#include "catalog_core/text/unicode_text.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,12 +15,21 @@ namespace {
 
 using scores::FieldText;
 
-std::string context_key(std::string_view product_id, std::string_view alt_key) {
-    std::string key;
-    key.reserve(product_id.size() + 1 + alt_key.size());
-    key.append(product_id).push_back('\x1f');
-    key.append(alt_key);
-    return key;
+// The product ids of an image as views into the record, each once (an image
+// lists few products).
+std::vector<std::string_view> product_id_views(const json::object& image, std::vector<std::string>& owned) {
+    std::vector<std::string_view> ids;
+    for (const auto& id : json::get_array(image, "product_ids")) {
+        std::string_view text;
+        if (id.is_string()) {
+            text = std::string_view(id.get_string().data(), id.get_string().size());
+        } else {
+            owned.push_back(json::text_of(id));
+            text = owned.back();
+        }
+        if (!text.empty() && std::find(ids.begin(), ids.end(), text) == ids.end()) ids.push_back(text);
+    }
+    return ids;
 }
 
 std::string alt_key_of(const json::object& image) { return normalize_label(FieldText(image, "alt").view()); }
@@ -34,12 +44,12 @@ const json::object& record_of(std::reference_wrapper<const json::object> r) { re
 template <class List>
 MediaSeoContext build_context(const List& images) {
     MediaSeoContext context;
-    context.alt_counts.reserve(images.size());
     for (const auto& entry : images) {
         const json::object& image = record_of(entry);
         const std::string alt = alt_key_of(image);
         if (alt.empty()) continue;
-        for (const auto& id : media_product_ids(image)) ++context.alt_counts[context_key(id, alt)];
+        std::vector<std::string> owned;
+        for (std::string_view id : product_id_views(image, owned)) context.add(id, alt);
     }
     return context;
 }
@@ -54,11 +64,16 @@ bool shares_product(const std::vector<std::string>& sorted_ids, const json::obje
 template <class List>
 bool duplicate_issue(const json::object& image, const List& images, const MediaSeoContext* context) {
     const std::string alt = alt_key_of(image);
-    const std::vector<std::string> ids = media_product_ids(image);
-    if (alt.empty() || ids.empty()) return false;
+    if (alt.empty()) return false;
     if (context) {
-        return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return context->alt_count(id, alt) > 1; });
+        std::vector<std::string> owned;
+        for (std::string_view id : product_id_views(image, owned)) {
+            if (context->alt_count(id, alt) > 1) return true;
+        }
+        return false;
     }
+    const std::vector<std::string> ids = media_product_ids(image);
+    if (ids.empty()) return false;
     int count = 0;
     for (const auto& entry : images) {
         const json::object& other = record_of(entry);
@@ -83,7 +98,8 @@ ScoreResult score_image(const json::object& image, const List& images, const Med
     result.rows.reserve(2);
 
     ScoreRow alt{"alt", "media.seo.alt", 0, 50, "media.seo.alt_missing", {}};
-    if (!clean_visible_text(FieldText(image, "alt").view()).empty()) {
+    // V, the visible ALT, is empty exactly when the trimmed ALT is.
+    if (!text::trim_space(FieldText(image, "alt").view()).empty()) {
         if (duplicate_issue(image, images, context)) alt.score = 25, alt.detail_key = "media.seo.alt_duplicate";
         else alt.score = 50, alt.detail_key = "media.seo.alt_good";
     }
@@ -107,9 +123,38 @@ ScoreResult score_image(const json::object& image, const List& images, const Med
 
 }  // namespace
 
+std::size_t MediaSeoContext::KeyHash::operator()(KeyView k) const {
+    const std::size_t a = std::hash<std::string_view>{}(k.product_id);
+    const std::size_t b = std::hash<std::string_view>{}(k.alt);
+    return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+}
+
+MediaSeoContext::MediaSeoContext()
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(64 * 1024)),
+      alt_counts_(std::make_unique<Counts>(arena_.get())) {}
+
 int MediaSeoContext::alt_count(std::string_view product_id, std::string_view alt_key) const {
-    const auto found = alt_counts.find(context_key(product_id, alt_key));
-    return found == alt_counts.end() ? 0 : found->second;
+    const auto found = alt_counts_->find(KeyView{product_id, alt_key});
+    return found == alt_counts_->end() ? 0 : found->second;
+}
+
+void MediaSeoContext::add(std::string_view product_id, std::string_view alt_key) {
+    const auto found = alt_counts_->find(KeyView{product_id, alt_key});
+    if (found != alt_counts_->end()) {
+        ++found->second;
+        return;
+    }
+    alt_counts_->emplace(Key{std::pmr::string(product_id, arena_.get()), std::pmr::string(alt_key, arena_.get())}, 1);
+}
+
+std::size_t MediaSeoContext::size() const { return alt_counts_->size(); }
+
+bool MediaSeoContext::operator==(const MediaSeoContext& other) const {
+    if (size() != other.size()) return false;
+    for (const auto& [key, count] : *alt_counts_) {
+        if (other.alt_count(key.product_id, key.alt) != count) return false;
+    }
+    return true;
 }
 
 MediaSeoContext build_media_seo_context(const RecordList& images) { return build_context(images); }

@@ -11,6 +11,9 @@
 #include "catalog_core/catalog_view/record_lists.h"
 #include "catalog_core/scores/score_row.h"
 
+#include <cstddef>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,12 +21,53 @@
 
 namespace tessellor {
 
-// (product id, normalised ALT) -> number of images of that product with that
-// ALT. Normalised: normalize_label. Images whose normalised ALT is empty are
+// alt_counts: (product id, normalised ALT) -> number of images of that
+// product with that ALT. Normalised: normalize_label. Images whose normalised ALT is empty are
 // not counted; an image counts once for each distinct non-empty product id.
-struct MediaSeoContext {
-    std::unordered_map<std::string, int> alt_counts;  // key: product id, '\x1f', normalised ALT
+class MediaSeoContext {
+public:
+    MediaSeoContext();
+    MediaSeoContext(MediaSeoContext&&) noexcept = default;
+    MediaSeoContext& operator=(MediaSeoContext&&) noexcept = default;
+    MediaSeoContext(const MediaSeoContext&) = delete;
+    MediaSeoContext& operator=(const MediaSeoContext&) = delete;
+
+    // The number of images of the product whose normalised ALT is alt_key; 0
+    // when the pair is not counted.
     int alt_count(std::string_view product_id, std::string_view alt_key) const;
+    // Adds one image of the product with that normalised ALT.
+    void add(std::string_view product_id, std::string_view alt_key);
+    // The number of counted pairs.
+    std::size_t size() const;
+    bool operator==(const MediaSeoContext& other) const;
+
+private:
+    struct Key {
+        std::pmr::string product_id;
+        std::pmr::string alt;
+    };
+    struct KeyView {
+        std::string_view product_id;
+        std::string_view alt;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(KeyView k) const;
+        std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.product_id, k.alt}); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::string_view(a.product_id) == std::string_view(b.product_id) &&
+                   std::string_view(a.alt) == std::string_view(b.alt);
+        }
+    };
+    using Counts = std::pmr::unordered_map<Key, int, KeyHash, KeyEqual>;
+
+    // The keys live in one growing arena, freed with the context.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    std::unique_ptr<Counts> alt_counts_;
 };
 
 MediaSeoContext build_media_seo_context(const RecordList& images);

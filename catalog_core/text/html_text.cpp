@@ -22,6 +22,14 @@ const HtmlPatterns& html_patterns() {
     return patterns;
 }
 
+// The letters b and r next to each other, in any case.
+bool may_hold_br(std::string_view s) {
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if ((s[i] == 'b' || s[i] == 'B') && (s[i + 1] == 'r' || s[i + 1] == 'R')) return true;
+    }
+    return false;
+}
+
 void append_escaped(std::string& out, std::string_view line) {
     for (char c : line) {
         switch (c) {
@@ -40,10 +48,15 @@ void append_escaped(std::string& out, std::string_view line) {
 std::string plain_text_from_html(std::string_view html) {
     const HtmlPatterns& p = html_patterns();
     std::string s = text::valid_utf8(html);
-    s = p.line_break.replace_all(s, "\n");
-    s = p.paragraph_end.replace_all(s, "\n");
-    s = p.any_tag.replace_all(s, "");
-    return text::trim_space(text::decode_html_references(s));
+    // A pass runs only where its pattern can match: every tag needs "<", a
+    // line break "br" and a closing paragraph "/".
+    if (s.find('<') != std::string::npos) {
+        if (may_hold_br(s)) s = p.line_break.replace_all(s, "\n");
+        if (s.find('/') != std::string::npos) s = p.paragraph_end.replace_all(s, "\n");
+        s = p.any_tag.replace_all(s, "");
+    }
+    if (s.find('&') != std::string::npos) s = text::decode_html_references(s);
+    return text::trim_space(s);
 }
 
 std::string text_to_simple_html(std::string_view input) {

@@ -159,7 +159,9 @@ std::string choice_key(std::string_view value) {
 }
 
 std::string clean_visible_text(std::string_view value) {
-    return text::trim_space(text::collapse_space(normalize_excel_text(value)));
+    // Trimming first would change nothing: the runs at both ends become one
+    // space each, which the trim removes.
+    return text::trim_space(text::collapse_space(value));
 }
 
 std::string slugify_handle(std::string_view value) {

@@ -5,10 +5,7 @@
 
 namespace tessellor::text {
 
-bool is_unicode_space(char32_t c) {
-    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
-    return u_isUWhiteSpace(static_cast<UChar32>(c));
-}
+bool is_unicode_space_beyond_ascii(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 icu::UnicodeString to_ustring(std::string_view utf8) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -38,6 +35,10 @@ bool is_valid_utf8(std::string_view s) {
     int32_t i = 0;
     const auto n = static_cast<int32_t>(s.size());
     while (i < n) {
+        if (p[i] < 0x80) {  // runs of ASCII need no decoding
+            ++i;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(p, i, n, c);
         if (c < 0) return false;
@@ -45,56 +46,70 @@ bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
+std::string valid_utf8(std::string_view utf8) {
+    if (is_valid_utf8(utf8)) return std::string(utf8);
+    return to_utf8(to_ustring(utf8));
+}
+
 namespace {
 
-// Calls fn(begin, end, code point) for every code point of valid UTF-8.
-template <class Fn>
-void for_each_code_point(std::string_view s, Fn&& fn) {
+// The bounds of s without its white space at both ends; s is valid UTF-8.
+// Only the white space itself is looked at.
+std::string_view trimmed_view(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t i = 0;
     const auto n = static_cast<int32_t>(s.size());
-    while (i < n) {
-        const int32_t start = i;
+    int32_t begin = 0;
+    while (begin < n) {
+        int32_t next = begin;
         UChar32 c;
-        U8_NEXT(p, i, n, c);
-        fn(start, i, static_cast<char32_t>(c < 0 ? 0xFFFD : c));
+        U8_NEXT(p, next, n, c);
+        if (!is_unicode_space(static_cast<char32_t>(c))) break;
+        begin = next;
     }
+    int32_t end = n;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(p, 0, previous, c);
+        if (!is_unicode_space(static_cast<char32_t>(c))) break;
+        end = previous;
+    }
+    return s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
 }  // namespace
 
-std::string valid_utf8(std::string_view utf8) {
-    if (is_ascii(utf8) || is_valid_utf8(utf8)) return std::string(utf8);
-    return to_utf8(to_ustring(utf8));
-}
-
 std::string trim_space(std::string_view utf8) {
-    const std::string s = valid_utf8(utf8);
-    size_t first = std::string::npos;
-    size_t last_end = 0;
-    for_each_code_point(s, [&](int32_t b, int32_t e, char32_t c) {
-        if (is_unicode_space(c)) return;
-        if (first == std::string::npos) first = static_cast<size_t>(b);
-        last_end = static_cast<size_t>(e);
-    });
-    if (first == std::string::npos) return {};
-    return s.substr(first, last_end - first);
+    if (is_valid_utf8(utf8)) return std::string(trimmed_view(utf8));
+    return std::string(trimmed_view(valid_utf8(utf8)));
 }
 
 std::string collapse_space(std::string_view utf8) {
-    const std::string s = valid_utf8(utf8);
+    std::string repaired;
+    if (!is_valid_utf8(utf8)) repaired = valid_utf8(utf8);
+    const std::string_view s = repaired.empty() ? utf8 : std::string_view(repaired);
     std::string out;
     out.reserve(s.size());
     bool in_space = false;
-    for_each_code_point(s, [&](int32_t b, int32_t e, char32_t c) {
-        if (is_unicode_space(c)) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto n = static_cast<int32_t>(s.size());
+    int32_t i = 0;
+    while (i < n) {
+        const int32_t start = i;
+        UChar32 c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else {
+            U8_NEXT(p, i, n, c);
+        }
+        if (is_unicode_space(static_cast<char32_t>(c))) {
             if (!in_space) out.push_back(' ');
             in_space = true;
-            return;
+            continue;
         }
         in_space = false;
-        out.append(s, static_cast<size_t>(b), static_cast<size_t>(e - b));
-    });
+        out.append(s.data() + start, static_cast<size_t>(i - start));
+    }
     return out;
 }
 

@@ -13,7 +13,11 @@ namespace tessellor::text {
 // Unicode white space (the White_Space property: space, tab, line breaks,
 // form feed, no-break space and the other space separators). Zero-width
 // characters are not white space.
-bool is_unicode_space(char32_t c);
+bool is_unicode_space_beyond_ascii(char32_t c);
+inline bool is_unicode_space(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return is_unicode_space_beyond_ascii(c);
+}
 
 // UTF-8 in and out of ICU strings; invalid bytes become U+FFFD.
 icu::UnicodeString to_ustring(std::string_view utf8);

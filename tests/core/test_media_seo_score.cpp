@@ -39,7 +39,7 @@ protected:
         const MediaSeoContext context = build_media_seo_context(images);
         const RecordList list = shared(images);
         const MediaSeoContext shared_context = build_media_seo_context(list);
-        EXPECT_EQ(shared_context.alt_counts, context.alt_counts);
+        EXPECT_TRUE(shared_context == context);
         std::vector<int> out;
         for (const auto& i : images) {
             const ScoreResult with_context = media_seo_score(i, images, &context);
@@ -84,7 +84,7 @@ TEST_F(MediaSeoScoreTest, DuplicateTestWithoutContextCountsTheListItHas) {
     EXPECT_EQ(context.alt_count("p1", "elbise"), 2);
     EXPECT_EQ(context.alt_count("p2", "elbise"), 0);
     EXPECT_TRUE(media_alt_duplicate_issue(alone, RecordList{}, &context));  // the context decides
-    EXPECT_EQ(build_media_seo_context(RecordList{}).alt_counts.size(), 0u);
+    EXPECT_EQ(build_media_seo_context(RecordList{}).size(), 0u);
     EXPECT_EQ(media_product_ids(image("x", "", "", {"b", "", "a", "b", 7})),
               (std::vector<std::string>{"7", "a", "b"}));
 }
