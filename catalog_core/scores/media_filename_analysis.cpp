@@ -20,34 +20,6 @@ bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_lower_ascii_letter(char32_t c) { return c >= 'a' && c <= 'z'; }
 bool is_word_char(char32_t c) { return c == '_' || u_isalnum(static_cast<UChar32>(c)); }
 
-std::u32string code_points(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
-    int32_t i = 0;
-    const auto n = static_cast<int32_t>(utf8.size());
-    while (i < n) {
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        out.push_back(static_cast<char32_t>(c < 0 ? 0xFFFD : c));
-    }
-    return out;
-}
-
-// Full case folding (ASCII directly, anything else through ICU).
-std::string case_folded(std::string_view utf8) {
-    if (text::is_ascii(utf8)) {
-        std::string out(utf8);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
-    icu::UnicodeString s = text::to_ustring(utf8);
-    s.foldCase(U_FOLD_CASE_DEFAULT);
-    return text::to_utf8(s);
-}
-
 std::vector<std::string_view> split_hyphens(std::string_view slug) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -79,7 +51,7 @@ constexpr std::array<Unit, 6> UNITS{{{U"kg", true, 1000}, {U"gr", true, 1}, {U"g
 // The measurement text: folded, case-folded, commas as points, every run of
 // hyphens and underscores one space.
 std::u32string measurement_text(std::string_view text) {
-    const std::u32string folded = code_points(case_folded(ascii_fold(text)));
+    const std::u32string folded = text::to_code_points(text::case_fold(ascii_fold(text)));
     std::u32string out;
     out.reserve(folded.size());
     bool in_run = false;
@@ -136,7 +108,7 @@ bool is_camera_name(std::string_view stem) {
     static constexpr std::array<std::string_view, 8> NAMES{"img",   "dsc",     "image",      "photo",
                                                            "picture", "pxl", "screenshot", "whatsapp"};
     if (!text::is_ascii(stem)) return false;
-    const std::string lower = case_folded(stem);
+    const std::string lower = text::case_fold(stem);
     for (std::string_view name : NAMES) {
         if (lower.compare(0, name.size(), name) != 0) continue;
         std::string_view rest = std::string_view(lower).substr(name.size());
@@ -178,7 +150,7 @@ bool has_stray_letter(std::string_view stem, const std::vector<std::string_view>
         }
         return false;
     }
-    const std::u32string folded = code_points(case_folded(ascii_fold(stem)));
+    const std::u32string folded = text::to_code_points(text::case_fold(ascii_fold(stem)));
     std::size_t i = 0;
     while (i < folded.size()) {
         const auto separator = [](char32_t c) { return c == '-' || c == '_' || text::is_unicode_space(c); };

@@ -148,14 +148,7 @@ std::string ascii_fold(std::string_view value) {
 }
 
 std::string choice_key(std::string_view value) {
-    std::string collapsed = text::trim_space(text::collapse_space(ascii_fold(value)));
-    if (text::is_ascii(collapsed)) {
-        for (char& c : collapsed) c = ascii_lower(c);  // full case folding of ASCII
-        return collapsed;
-    }
-    icu::UnicodeString s = to_ustring(collapsed);
-    s.foldCase(U_FOLD_CASE_DEFAULT);
-    return to_utf8(s);
+    return text::case_fold(text::trim_space(text::collapse_space(ascii_fold(value))));
 }
 
 std::string clean_visible_text(std::string_view value) {

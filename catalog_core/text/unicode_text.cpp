@@ -46,6 +46,33 @@ bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
+std::u32string to_code_points(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+    int32_t i = 0;
+    const auto n = static_cast<int32_t>(utf8.size());
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        out.push_back(static_cast<char32_t>(c < 0 ? 0xFFFD : c));
+    }
+    return out;
+}
+
+std::string case_fold(std::string_view utf8) {
+    if (is_ascii(utf8)) {
+        std::string out(utf8);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return out;
+    }
+    icu::UnicodeString s = to_ustring(utf8);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    return to_utf8(s);
+}
+
 std::string valid_utf8(std::string_view utf8) {
     if (is_valid_utf8(utf8)) return std::string(utf8);
     return to_utf8(to_ustring(utf8));

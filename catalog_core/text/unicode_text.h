@@ -33,6 +33,11 @@ bool is_valid_utf8(std::string_view s);
 // of valid UTF-8; an emoji of one code point counts once.
 std::size_t code_point_count(std::string_view utf8);
 
+// The code points of UTF-8 text (an invalid byte gives U+FFFD).
+std::u32string to_code_points(std::string_view utf8);
+// Full Unicode case folding (ASCII directly, the rest through ICU).
+std::string case_fold(std::string_view utf8);
+
 // White space trimmed at both ends.
 std::string trim_space(std::string_view utf8);
 // Every run of white space replaced by one space (not trimmed).

@@ -2,6 +2,8 @@
 // empty product, and prices that are no finite number.
 #include "catalog_core/scores/product_health.h"
 
+#include "tests/support/text_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +14,7 @@
 namespace tessellor {
 namespace {
 
-std::string repeat(const std::string& unit, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
-}
+using testing::repeat_text;
 
 json::object variant(json::value sku, json::value barcode, json::value price) {
     return json::object{{"id", "v"}, {"sku", std::move(sku)}, {"barcode", std::move(barcode)}, {"price", std::move(price)}};
@@ -26,8 +24,8 @@ json::object complete_product() {
     return json::object{
         {"id", "gid://shopify/Product/1"},
         {"title", "Kadın Yazlık Elbise"},
-        {"descriptionHtml", "<p>" + repeat("Açıklama ", 12) + "</p>"},
-        {"seo", json::object{{"title", repeat("t", 40)}, {"description", repeat("d", 100)}}},
+        {"descriptionHtml", "<p>" + repeat_text("Açıklama ", 12) + "</p>"},
+        {"seo", json::object{{"title", repeat_text("t", 40)}, {"description", repeat_text("d", 100)}}},
         {"media", json::object{{"nodes", json::array{json::object{{"id", "m1"}, {"alt", "Ön"}},
                                                      json::object{{"id", "m2"}, {"alt", "Arka"}}}}}},
         {"variants", json::object{{"nodes", json::array{variant("S-1", "869", "149.90"), variant("S-2", "870", 10)}}}},
@@ -73,8 +71,8 @@ TEST(ProductHealth, EachCriterionAtItsLimits) {
         {"title of 7", "title", "Çiçekli", 95, "ürün adı kısa"},
         {"title of 8", "title", "Çiçekliş", 100, nullptr},
         {"title of spaces", "title", "   ", 90, "ürün adı"},
-        {"description of 99", "descriptionHtml", json::value("<p>" + repeat("ş", 99) + "</p>"), 93, "açıklama kısa"},
-        {"description of 100", "descriptionHtml", json::value(repeat("&amp;", 100)), 100, nullptr},
+        {"description of 99", "descriptionHtml", json::value("<p>" + repeat_text("ş", 99) + "</p>"), 93, "açıklama kısa"},
+        {"description of 100", "descriptionHtml", json::value(repeat_text("&amp;", 100)), 100, nullptr},
         {"description of tags only", "descriptionHtml", "<p></p>", 85, "açıklama"},
         {"no vendor", "vendor", "", 98, "vendor/type eksik"},
         {"no category", "category", nullptr, 90, "Shopify kategorisi"},
@@ -96,11 +94,11 @@ TEST(ProductHealth, EachCriterionAtItsLimits) {
     }
 
     json::object seo_lengths = complete_product();
-    seo_lengths["seo"] = json::object{{"title", repeat("t", 24)}, {"description", repeat("ü", 161)}};
+    seo_lengths["seo"] = json::object{{"title", repeat_text("t", 24)}, {"description", repeat_text("ü", 161)}};
     const ProductHealth seo = product_health(seo_lengths);
     EXPECT_EQ(seo.part("SEO"), 10);
     EXPECT_EQ(seo.issues, (std::vector<std::string>{"SEO başlık uzunluğu", "meta açıklama uzunluğu"}));
-    seo_lengths["seo"] = json::object{{"title", repeat("t", 60)}, {"description", repeat("d", 160)}};
+    seo_lengths["seo"] = json::object{{"title", repeat_text("t", 60)}, {"description", repeat_text("d", 160)}};
     EXPECT_EQ(product_health(seo_lengths).part("SEO"), 20);
 
     json::object collections_only = complete_product();

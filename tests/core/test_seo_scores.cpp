@@ -7,6 +7,8 @@
 #include "catalog_core/scores/record_seo_scores.h"
 #include "catalog_core/scores/score_bands.h"
 
+#include "tests/support/text_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,11 +17,7 @@
 namespace tessellor {
 namespace {
 
-std::string repeat(const std::string& unit, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
-}
+using testing::repeat_text;
 
 json::object product_with(const std::string& field, json::value value) {
     json::object p{{"id", "gid://shopify/Product/1"}};
@@ -79,27 +77,27 @@ TEST_F(SeoScoreTest, DescriptionCountsTheVisibleCharactersOfItsHtml) {
     const char* short_key = "score.text.too_short";
     const char* missing = "product.seo.description_missing";
     expect_cases({
-        {"100 letters", "descriptionHtml", repeat("a", 100), "description", 30, sufficient, "100"},
-        {"99 letters", "descriptionHtml", repeat("a", 99), "description", 20, improvable, "99"},
-        {"40 letters", "descriptionHtml", repeat("a", 40), "description", 20, improvable, "40"},
-        {"39 letters", "descriptionHtml", repeat("a", 39), "description", 10, short_key, "39"},
+        {"100 letters", "descriptionHtml", repeat_text("a", 100), "description", 30, sufficient, "100"},
+        {"99 letters", "descriptionHtml", repeat_text("a", 99), "description", 20, improvable, "99"},
+        {"40 letters", "descriptionHtml", repeat_text("a", 40), "description", 20, improvable, "40"},
+        {"39 letters", "descriptionHtml", repeat_text("a", 39), "description", 10, short_key, "39"},
         {"1 letter", "descriptionHtml", "x", "description", 10, short_key, "1"},
         {"tags only", "descriptionHtml", "<p><br/></p><div></div>", "description", 0, missing, "0"},
         {"white space only", "descriptionHtml", " \n\t\u00a0 ", "description", 0, missing, "0"},
-        {"tags are not characters", "descriptionHtml", "<p><strong>" + repeat("a", 99) + "</strong></p>",
+        {"tags are not characters", "descriptionHtml", "<p><strong>" + repeat_text("a", 99) + "</strong></p>",
          "description", 20, improvable, "99"},
-        {"an entity is one character", "descriptionHtml", repeat("&amp;", 100), "description", 30, sufficient,
+        {"an entity is one character", "descriptionHtml", repeat_text("&amp;", 100), "description", 30, sufficient,
          "100"},
-        {"numeric references too", "descriptionHtml", repeat("&#252;", 39) + "&#x15F;", "description", 20,
+        {"numeric references too", "descriptionHtml", repeat_text("&#252;", 39) + "&#x15F;", "description", 20,
          improvable, "40"},
-        {"Turkish letters count once", "descriptionHtml", repeat("ş", 50), "description", 20, improvable, "50"},
-        {"100 Turkish letters", "descriptionHtml", repeat("ğ", 100), "description", 30, sufficient, "100"},
-        {"an emoji counts once", "descriptionHtml", repeat("😀", 39), "description", 10, short_key, "39"},
-        {"40 emoji", "descriptionHtml", repeat("😀", 40), "description", 20, improvable, "40"},
+        {"Turkish letters count once", "descriptionHtml", repeat_text("ş", 50), "description", 20, improvable, "50"},
+        {"100 Turkish letters", "descriptionHtml", repeat_text("ğ", 100), "description", 30, sufficient, "100"},
+        {"an emoji counts once", "descriptionHtml", repeat_text("😀", 39), "description", 10, short_key, "39"},
+        {"40 emoji", "descriptionHtml", repeat_text("😀", 40), "description", 20, improvable, "40"},
         // Line breaks standing for <br> and </p> stay and count; outer ones are trimmed.
-        {"breaks count", "descriptionHtml", "<p>" + repeat("a", 19) + "</p><p>" + repeat("b", 19) + "<br>c</p>",
+        {"breaks count", "descriptionHtml", "<p>" + repeat_text("a", 19) + "</p><p>" + repeat_text("b", 19) + "<br>c</p>",
          "description", 20, improvable, "41"},
-        {"inner spaces are kept", "descriptionHtml", "a" + repeat(" ", 38) + "b", "description", 20, improvable,
+        {"inner spaces are kept", "descriptionHtml", "a" + repeat_text(" ", 38) + "b", "description", 20, improvable,
          "40"},
     });
 }
@@ -108,28 +106,28 @@ TEST_F(SeoScoreTest, SeoTitleAndMetaScoreFullInsideTheirRangeAndTwelveOutside) {
     const char* good = "score.text.good";
     const char* range = "score.text.range";
     expect_cases({
-        {"title 25", "seo.title", repeat("a", 25), "seo_title", 25, good, "25"},
-        {"title 60", "seo.title", repeat("a", 60), "seo_title", 25, good, "60"},
-        {"title 24", "seo.title", repeat("a", 24), "seo_title", 12, range, "24"},
-        {"title 61", "seo.title", repeat("a", 61), "seo_title", 12, range, "61"},
+        {"title 25", "seo.title", repeat_text("a", 25), "seo_title", 25, good, "25"},
+        {"title 60", "seo.title", repeat_text("a", 60), "seo_title", 25, good, "60"},
+        {"title 24", "seo.title", repeat_text("a", 24), "seo_title", 12, range, "24"},
+        {"title 61", "seo.title", repeat_text("a", 61), "seo_title", 12, range, "61"},
         {"title 1", "seo.title", "a", "seo_title", 12, range, "1"},
         {"title empty", "seo.title", "", "seo_title", 0, "product.seo.title_missing", "0"},
         {"title of spaces", "seo.title", "   \u2003", "seo_title", 0, "product.seo.title_missing", "0"},
         {"two letters, two spaces between", "seo.title", "a  b", "seo_title", 12, range, "3"},
         {"surrounding spaces (also Unicode ones) do not count", "seo.title",
-         "\u00a0 " + repeat("a", 25) + "\u2003\n", "seo_title", 25, good, "25"},
-        {"a run of mixed white space is one space", "seo.title", repeat("a", 12) + " \t\n\u00a0" + repeat("b", 12),
+         "\u00a0 " + repeat_text("a", 25) + "\u2003\n", "seo_title", 25, good, "25"},
+        {"a run of mixed white space is one space", "seo.title", repeat_text("a", 12) + " \t\n\u00a0" + repeat_text("b", 12),
          "seo_title", 25, good, "25"},
         {"25 letters with ş and ğ", "seo.title", "Şık Çiçekli Yazlık Ğüzlük", "seo_title", 25, good, "25"},
-        {"24 letters and an emoji", "seo.title", repeat("a", 24) + "😀", "seo_title", 25, good, "25"},
-        {"entities are not decoded in a title", "seo.title", repeat("a", 20) + "&amp;", "seo_title", 25, good,
+        {"24 letters and an emoji", "seo.title", repeat_text("a", 24) + "😀", "seo_title", 25, good, "25"},
+        {"entities are not decoded in a title", "seo.title", repeat_text("a", 20) + "&amp;", "seo_title", 25, good,
          "25"},
-        {"meta 80", "seo.description", repeat("m", 80), "meta", 25, good, "80"},
-        {"meta 160", "seo.description", repeat("m", 160), "meta", 25, good, "160"},
-        {"meta 79", "seo.description", repeat("m", 79), "meta", 12, range, "79"},
-        {"meta 161", "seo.description", repeat("m", 161), "meta", 12, range, "161"},
+        {"meta 80", "seo.description", repeat_text("m", 80), "meta", 25, good, "80"},
+        {"meta 160", "seo.description", repeat_text("m", 160), "meta", 25, good, "160"},
+        {"meta 79", "seo.description", repeat_text("m", 79), "meta", 12, range, "79"},
+        {"meta 161", "seo.description", repeat_text("m", 161), "meta", 12, range, "161"},
         {"meta empty", "seo.description", "", "meta", 0, "product.seo.meta_missing", "0"},
-        {"meta of 80 Turkish letters", "seo.description", repeat("ü", 80), "meta", 25, good, "80"},
+        {"meta of 80 Turkish letters", "seo.description", repeat_text("ü", 80), "meta", 25, good, "80"},
     });
     const ScoreRow title = row_of(product_seo_score(product_with("seo.title", "x")), "seo_title");
     EXPECT_EQ(param(title, "minimum"), "25");
@@ -193,8 +191,8 @@ TEST_F(SeoScoreTest, AnEmptyProductScoresZeroWithEveryMissingKeyInOrder) {
 TEST_F(SeoScoreTest, AFullProductScoresOneHundredAndOnlyTheFiveInputsMatter) {
     json::object full{{"id", "gid://shopify/Product/7"},
                       {"title", "Elbise"},
-                      {"descriptionHtml", "<p>" + repeat("Açıklama ", 12) + "</p>"},
-                      {"seo", json::object{{"title", repeat("t", 40)}, {"description", repeat("d", 120)}}},
+                      {"descriptionHtml", "<p>" + repeat_text("Açıklama ", 12) + "</p>"},
+                      {"seo", json::object{{"title", repeat_text("t", 40)}, {"description", repeat_text("d", 120)}}},
                       {"handle", "yazlik-elbise"},
                       {"category", json::object{{"id", "gid://shopify/TaxonomyCategory/aa"}}},
                       {"tags", json::array{"yaz"}}};
@@ -241,8 +239,8 @@ TEST_F(SeoScoreTest, CollectionsUseTheirOwnKeysAndScoreTheirProductCount) {
         EXPECT_EQ(param(row, "count"), c.shown);
     }
 
-    const json::object good{{"descriptionHtml", repeat("k", 40)},
-                            {"seo", json::object{{"title", repeat("t", 61)}, {"description", repeat("d", 80)}}},
+    const json::object good{{"descriptionHtml", repeat_text("k", 40)},
+                            {"seo", json::object{{"title", repeat_text("t", 61)}, {"description", repeat_text("d", 80)}}},
                             {"handle", "Yaz"},
                             {"productsCount", json::object{{"count", 4}}}};
     const ScoreResult scored = collection_seo_score(good);

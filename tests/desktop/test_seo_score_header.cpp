@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "tests/support/text_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,11 +30,7 @@ namespace {
 
 const auto* const packs = ::testing::AddGlobalTestEnvironment(new testing::ShippedPacksEnvironment);
 
-std::string repeat(const std::string& unit, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
-}
+using testing::repeat_text;
 
 std::filesystem::path screenshot_dir() {
     if (const char* dir = std::getenv("TL_SCREENSHOT_DIR")) return dir;
@@ -111,8 +109,8 @@ TEST_F(ScoreHeaderTest, BadgeColourChangesAtSixtyAndEighty) {
 
 TEST_F(ScoreHeaderTest, RenderFillsTheTableWithoutOpeningItAndTheBadgeToggles) {
     build();
-    const json::object product{{"descriptionHtml", repeat("a", 45)},
-                               {"seo", json::object{{"title", repeat("t", 30)}}},
+    const json::object product{{"descriptionHtml", repeat_text("a", 45)},
+                               {"seo", json::object{{"title", repeat_text("t", 30)}}},
                                {"handle", "Elbise"}};
     const ScoreResult score = product_seo_score(product);
     _render_seo_score_panel(app, "product", "Yazlık Elbise", score);
@@ -197,12 +195,12 @@ TEST_F(ScoreHeaderTest, ScreenshotsInEachBand) {
         json::object product;
     } bands[] = {
         {"critical", json::object{{"descriptionHtml", "<p>Kısa</p>"}}},
-        {"low", json::object{{"descriptionHtml", repeat("a", 120)}, {"seo", json::object{{"title", repeat("t", 30)}}}}},
-        {"medium", json::object{{"descriptionHtml", repeat("a", 120)},
-                                {"seo", json::object{{"title", repeat("t", 30)}, {"description", repeat("d", 40)}}},
+        {"low", json::object{{"descriptionHtml", repeat_text("a", 120)}, {"seo", json::object{{"title", repeat_text("t", 30)}}}}},
+        {"medium", json::object{{"descriptionHtml", repeat_text("a", 120)},
+                                {"seo", json::object{{"title", repeat_text("t", 30)}, {"description", repeat_text("d", 40)}}},
                                 {"handle", "yazlik-elbise"}}},
-        {"good", json::object{{"descriptionHtml", repeat("a", 120)},
-                              {"seo", json::object{{"title", repeat("t", 30)}, {"description", repeat("d", 90)}}},
+        {"good", json::object{{"descriptionHtml", repeat_text("a", 120)},
+                              {"seo", json::object{{"title", repeat_text("t", 30)}, {"description", repeat_text("d", 90)}}},
                               {"handle", "yazlik-elbise"}, {"category", json::object{{"id", "c"}}}}},
     };
     const char* colours[] = {"#C00000", "#C00000", "#B26A00", "#2E7D32"};
