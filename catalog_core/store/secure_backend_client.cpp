@@ -166,7 +166,12 @@ void SecureBackendShopifyClient::set_sleep_function(SleepFunction sleep) {
     sleep_ = std::move(sleep);
 }
 
-KestrovaAuthSession SecureBackendShopifyClient::_ensure_account_session() {
+void SecureBackendShopifyClient::set_session_refused_handler(RefusalHandler handler) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    refused_ = std::move(handler);
+}
+
+std::int64_t SecureBackendShopifyClient::live_generation() {
     std::int64_t generation;
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -174,18 +179,63 @@ KestrovaAuthSession SecureBackendShopifyClient::_ensure_account_session() {
         generation = *auth_generation_;
     }
     if (generation != _current_auth_generation()) throw ShopifyError(ui_text("connection.account_session_expired"));
-    KestrovaAuthSession session = auth_session();
-    if (session.needs_refresh(120)) {
-        try {
-            session = _refresh_account_session_singleflight(backend_, session, shop_, generation);
-        } catch (const std::exception&) {
-            // Every failed renewal, the service's or saving the renewed
-            // session, leaves the account without a usable session.
-            throw ShopifyError(ui_text("connection.account_session_expired"));
-        }
-        set_auth_session(session);
+    return generation;
+}
+
+void SecureBackendShopifyClient::session_refused(std::int64_t generation) {
+    RefusalHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        handler = refused_;
     }
+    if (handler) handler(generation);
+    throw ShopifyError(ui_text("connection.account_session_expired"));
+}
+
+KestrovaAuthSession SecureBackendShopifyClient::renew(const KestrovaAuthSession& session, std::int64_t generation,
+                                                      bool access_refused) {
+    KestrovaAuthSession renewed;
+    try {
+        renewed = access_refused ? _renew_refused_account_session(backend_, session, shop_, generation)
+                                 : _refresh_account_session_singleflight(backend_, session, shop_, generation);
+    } catch (const AccountSessionRefused&) {
+        session_refused(generation);
+    } catch (const KestrovaBackendError&) {
+        // A renewal of an account that signed out or changed meanwhile.
+        if (generation != _current_auth_generation()) throw ShopifyError(ui_text("connection.account_session_expired"));
+        // A passing failure (network, the service's own trouble): the
+        // session stays as it is, and a later step renews it.
+        throw ShopifyError(ui_text("connection.account_service_unreachable"));
+    } catch (const std::exception&) {
+        // The renewed session could not be saved: its refresh token is spent.
+        throw ShopifyError(ui_text("connection.account_session_expired"));
+    }
+    set_auth_session(renewed);
+    return renewed;
+}
+
+KestrovaAuthSession SecureBackendShopifyClient::_ensure_account_session() {
+    const std::int64_t generation = live_generation();
+    KestrovaAuthSession session = auth_session();
+    if (session.needs_refresh(120)) session = renew(session, generation, false);
     return session;
+}
+
+boost::json::object SecureBackendShopifyClient::read_once(const std::string& document,
+                                                         const boost::json::object& variables) {
+    KestrovaAuthSession session = _ensure_account_session();
+    for (bool renewed = false;; renewed = true) {
+        try {
+            return backend_.shopify_query(session.access_token, shop_, document, variables);
+        } catch (const KestrovaBackendError& e) {
+            if (e.status_code != 401) throw ShopifyError(e.what());
+            // The access token was refused (revoked elsewhere, password
+            // changed): one renewal, then the session is over.
+            const std::int64_t generation = live_generation();
+            if (renewed) session_refused(generation);
+            session = renew(session, generation, true);
+        }
+    }
 }
 
 std::string SecureBackendShopifyClient::_get_token() {
@@ -216,13 +266,7 @@ boost::json::object SecureBackendShopifyClient::query(const std::string& documen
     }
     const boost::json::object vars = variables.value_or(boost::json::object{});
     for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
-        const KestrovaAuthSession session = _ensure_account_session();
-        boost::json::object reply;
-        try {
-            reply = backend_.shopify_query(session.access_token, shop_, document, vars);
-        } catch (const KestrovaBackendError& e) {
-            throw ShopifyError(e.what());
-        }
+        const boost::json::object reply = read_once(document, vars);
         learn_scopes(reply);
         const boost::json::value* errors = errors_of(reply);
         if (!errors) return data_of(reply);

@@ -35,6 +35,7 @@ class SecureBackendShopifyClient {
 public:
     using LogFunction = std::function<void(const std::string&)>;
     using SleepFunction = std::function<void(double seconds)>;
+    using RefusalHandler = std::function<void(std::int64_t auth_generation)>;
 
     // The shop is normalised; an invalid one raises its ShopifyError.
     SecureBackendShopifyClient(const std::string& shop, KestrovaBackend backend, KestrovaAuthSession auth_session,
@@ -66,9 +67,23 @@ public:
 
     // Throttle waits go through this (tests record them instead of sleeping).
     void set_sleep_function(SleepFunction sleep);
+    // Called (on the worker) when the service refused the account session
+    // itself: the refresh token was refused, or a read was refused again
+    // after a renewal. Given the client's auth generation.
+    void set_session_refused_handler(RefusalHandler handler);
 
 private:
     void learn_scopes(const boost::json::object& reply);
+    // The client's auth generation, set on first use; ShopifyError
+    // (connection.account_session_expired) once it is no longer current.
+    std::int64_t live_generation();
+    // A renewal of `session`; `access_refused`: the service refused its
+    // access token. Failures become the ShopifyError the caller shows.
+    KestrovaAuthSession renew(const KestrovaAuthSession& session, std::int64_t generation, bool access_refused);
+    [[noreturn]] void session_refused(std::int64_t generation);
+    // One read request, renewed and sent once more when the service refused
+    // the access token (401).
+    boost::json::object read_once(const std::string& document, const boost::json::object& variables);
 
     const std::string shop_;
     const KestrovaBackend backend_;
@@ -79,6 +94,7 @@ private:
     std::set<std::string> granted_scopes_;
     std::set<std::string> scopes_{"read_products"};
     SleepFunction sleep_;
+    RefusalHandler refused_;
 };
 
 // The document without its comments ("#" to the end of the line).

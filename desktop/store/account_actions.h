@@ -21,6 +21,12 @@ void _refresh_sidebar_profile_for_app(ManagerApp& app);
 // Background refresh of the overview; with show_error a failure also opens an error box.
 void _refresh_account_ui_for_app(ManagerApp& app, bool show_error = false);
 void _account_logout_for_app(ManagerApp& app);
+// The service refused the account session of this auth generation (its
+// refresh token, or a read again after a renewal): while the generation is
+// current, the window signs out locally as a logout does, without asking and
+// without a revoke request, and says so in the status line. Waits while a
+// busy operation is open. Window thread.
+void _account_session_refused_for_app(ManagerApp& app, std::int64_t auth_generation);
 
 // The signed-in test: the saved session has an e-mail.
 bool _account_signed_in_for_app(const ManagerApp& app);

@@ -185,9 +185,7 @@ struct ConnectRun {
         if (!_save_account_session_shop_if_current(generation, session.email, shop)) throw StaleAttempt();
         status("connection.verifying_backend_read");
 
-        auto client = std::make_shared<SecureBackendShopifyClient>(
-            shop, backend, session, [this_app = &app](const std::string& note) { this_app->log(note); });
-        client->set_auth_generation(generation);
+        auto client = _store_client_for_app(app, shop, backend, session, generation);
         const json::object data = client->query(SHOP_QUERY);
         const json::object shop_record = json::get_object(data, "shop");
         check();

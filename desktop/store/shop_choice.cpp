@@ -35,9 +35,7 @@ VerifiedRead verifying_read(ManagerApp& app, const KestrovaBackend& backend,
                             const KestrovaAuthSession& session, const std::string& shop,
                             std::optional<std::int64_t> auth_generation) {
     VerifiedRead read;
-    read.client = std::make_shared<SecureBackendShopifyClient>(
-        shop, backend, session, [app_ptr = &app](const std::string& note) { app_ptr->log(note); });
-    if (auth_generation) read.client->set_auth_generation(*auth_generation);
+    read.client = _store_client_for_app(app, shop, backend, session, auth_generation);
     read.shop_record = json::get_object(read.client->query(SHOP_QUERY), "shop");
     return read;
 }

@@ -50,6 +50,14 @@ void _account_use_selected_shop_for_app(ManagerApp& app);
 // The saved account session, renewed when due; raises KestrovaBackendError.
 KestrovaAuthSession _live_account_session_for_app(ManagerApp& app);
 
+// A store client of the window: notes go to the status line, and a refusal
+// of the account session by the service signs the window out. With a
+// generation, the client belongs to it.
+std::shared_ptr<SecureBackendShopifyClient> _store_client_for_app(ManagerApp& app, const std::string& shop,
+                                                                  const KestrovaBackend& backend,
+                                                                  const KestrovaAuthSession& session,
+                                                                  std::optional<std::int64_t> auth_generation);
+
 void _clear_active_shop_for_app(ManagerApp& app);
 
 // The number of pending changes of the three kinds.

@@ -129,6 +129,7 @@ TEST_F(AccountPage, OnlyAnAuthenticationFailureSignsOutAPassingOneKeepsTheStore)
     FaultRule refused = unavailable;
     refused.status = 401;
     refused.body = R"({"msg":"invalid JWT"})";
+    refused.times = -1;  // refused again after the one renewal a 401 earns
     backend.fake.add_fault(refused);
     _refresh_account_ui_for_app(w);
     ASSERT_TRUE(pump_until([&] { return w._account_user_id.get().empty(); }, 5000));
