@@ -2,6 +2,7 @@
 
 #include "catalog_core/catalog/catalog_sync.h"
 #include "catalog_core/catalog/read_documents.h"
+#include "catalog_core/account/auth_generation.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/operation_cancelled.h"
 #include "catalog_core/store/secure_backend_client.h"
@@ -53,7 +54,16 @@ void report_to_bulk_page(ManagerApp& app, const FullSyncResult& result) {
                                         {"images", std::to_string(result.media.size())}}));
 }
 
-void finish(ManagerApp& app, const std::string& row, const BusyControlPtr& control, FullSyncResult result) {
+void finish(ManagerApp& app, const std::string& row, const BusyControlPtr& control, FullSyncResult result,
+            const TenantContext& started_for) {
+    if (!_tenant_context_is_current_for_app(app, started_for)) {
+        // The store it ran for is no longer the window's: its records are
+        // in that store's cache, and nothing is installed here.
+        app.activity_update(row, "TAMAMLANDI", "Tüm katalog senkronizasyonu tamamlandı", "100%");
+        _busy_progress_close_for_app(app, control);
+        _refresh_sync_status_labels(app);
+        return;
+    }
     report_to_bulk_page(app, result);
     install_catalog_list(app.products, &app.product_by_id, std::move(result.products));
     install_catalog_list(app.collections, &app.collection_by_id, std::move(result.collections));
@@ -172,15 +182,16 @@ void _settings_sync_all_for_app(ManagerApp& app) {
     const std::string row = app.activity_add("Tüm kataloğu senkronize et",
                                              "Ürünler, koleksiyonlar ve görseller sırayla güncelleniyor", "İŞLENİYOR",
                                              "0%");
-    run_worker([&app, client, store = std::move(store), row, control, schema = app.rule_schema] {
+    const TenantContext started_for = _tenant_context_for_app(app);
+    run_worker([&app, client, store = std::move(store), row, control, schema = app.rule_schema, started_for] {
         try {
             auto result = std::make_shared<FullSyncResult>(run_full_sync(app, client, *store, row, control, schema));
-            post_to_window(app, [&app, row, control, result] {
+            post_to_window(app, [&app, row, control, result, started_for] {
                 struct EndRun {
                     ManagerApp& app;
                     ~EndRun() { end_run(app); }
                 } end{app};
-                finish(app, row, control, std::move(*result));
+                finish(app, row, control, std::move(*result), started_for);
             });
         } catch (const OperationCancelled&) {
             post_to_window(app, [&app, row, control] {

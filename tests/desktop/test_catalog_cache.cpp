@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace tessellor {
 namespace {
@@ -156,6 +158,28 @@ TEST(CatalogCache, ClearingEmptiesOnlyThisTenantAfterConfirmation) {
     EXPECT_EQ(boxes.boxes().back().title, ui_text("Yerel Veri"));
     EXPECT_EQ(boxes.boxes().back().message,
               ui_text("Yerel katalog önbelleği temizlendi. Sonraki senkronizasyon ilk senkronizasyon olarak çalışacak."));
+}
+
+// A snapshot read before the cache was emptied waits for the window thread
+// while the user empties the cache; it is never shown after that.
+TEST(CatalogCache, ASnapshotReadBeforeTheCacheWasEmptiedIsNeverShown) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    testing::BoxRecorder boxes(MessageBoxAnswer::yes);
+    verify_tenant(app, "alpha.myshopify.com");
+    fill_cache(app);
+    _load_local_catalog_cache_for_app(app);
+    // The window thread is not pumped: the worker reads the whole snapshot
+    // and its result waits in the queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    _clear_local_catalog_cache_for_app(app);
+    testing::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    testing::pump();
+    EXPECT_TRUE(app.products.empty());
+    EXPECT_TRUE(app.collections.empty());
+    EXPECT_TRUE(app.media_items.empty());
+    EXPECT_TRUE(_local_store_for_app(app)->load("products").empty());
 }
 
 }  // namespace

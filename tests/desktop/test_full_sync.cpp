@@ -6,6 +6,7 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/store/full_sync.h"
+#include "desktop/store/store_connection.h"
 #include "desktop/store/tenant_guards.h"
 #include "tests/desktop/pages_test_support.h"
 #include "tests/desktop/shell_test_support.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tessellor {
 namespace {
@@ -156,6 +159,37 @@ TEST_F(FullSyncTest, CancelDuringCollectionsKeepsTheListsAndStoredProducts) {
     EXPECT_EQ(row->detail, ui_text("İşlem kullanıcı tarafından iptal edildi."));
     EXPECT_TRUE(app.settings_sync_now_btn->isEnabled());
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The store is dropped while the synchronisation runs (an overview that no
+// longer authorises the shop): its end installs nothing in the window.
+TEST_F(FullSyncTest, AFinishAfterTheStoreWasDroppedInstallsNothing) {
+    ManagerApp app;
+    testing::BoxRecorder boxes;
+    connect(app);
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    backend.fake.set_request_hook([&](const testing::LoggedRequest& request) {
+        if (request.path != READ_PATH) return;
+        const auto name = testing::graphql_operation_name(json::get_string(request.json_body(), "query"));
+        if (name != "ManagerRuleConditions" || held.exchange(true)) return;
+        for (int i = 0; i < 10000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    _settings_sync_all_for_app(app);
+    ASSERT_TRUE(testing::pump_until([&] { return held.load(); }, 10000));
+    _clear_active_shop_for_app(app);
+    released = true;
+    ASSERT_TRUE(testing::pump_until([&] { return !app._settings_sync_running; }, 20000));
+    backend.fake.set_request_hook({});
+
+    EXPECT_TRUE(app.products.empty());
+    EXPECT_TRUE(app.collections.empty());
+    EXPECT_TRUE(app.media_items.empty());
+    EXPECT_TRUE(app.cleaner_products.empty());
+    EXPECT_FALSE(app._busy_progress_win);
+    EXPECT_TRUE(app.settings_sync_now_btn->isEnabled());
+    for (const auto& box : boxes.boxes())
+        EXPECT_NE(box.message, ui_text("Ürünler, koleksiyonlar, görseller ve Katalog Temizleyici verileri güncellendi."));
 }
 
 TEST_F(FullSyncTest, FailingRuleConditionsKeepTheSchemaAndAFailedKindReportsTheError) {
