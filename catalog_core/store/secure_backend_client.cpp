@@ -8,6 +8,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/base/sha256.h"
+#include "catalog_core/base/task_cancel_scope.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/text/unicode_text.h"
 #include "catalog_core/i18n/ui_text.h"
@@ -16,9 +17,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace tessellor {
 namespace {
@@ -278,8 +277,9 @@ boost::json::object SecureBackendShopifyClient::query(const std::string& documen
                 std::lock_guard<std::mutex> guard(mutex_);
                 sleep = sleep_;
             }
+            // A cancel of the task that reads ends the wait within a moment.
             if (sleep) sleep(wait);
-            else std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            else sleep_unless_cancelled(wait);
             continue;
         }
         throw ShopifyError(graphql_error_text(*errors));

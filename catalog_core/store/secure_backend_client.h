@@ -66,6 +66,8 @@ public:
     static double _throttle_wait_seconds(const boost::json::object& reply, int attempt = 0);
 
     // Throttle waits go through this (tests record them instead of sleeping).
+    // Without one the client sleeps, testing the cancel of the task running
+    // on the thread (TaskCancelScope) as it waits.
     void set_sleep_function(SleepFunction sleep);
     // Called (on the worker) when the service refused the account session
     // itself: the refresh token was refused, or a read was refused again

@@ -1,6 +1,7 @@
 #include "desktop/shell/threading.h"
 
 #include "catalog_core/base/operation_cancelled.h"
+#include "catalog_core/base/task_cancel_scope.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
@@ -11,6 +12,7 @@
 
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -87,6 +89,9 @@ void report_task_exception_for_app(ManagerApp& app, const WorkerErrorRoute& rout
 void run_worker(ManagerApp& app, WorkerErrorRoute route, std::function<void()> fn) {
     run_worker([&app, route = std::move(route), fn = std::move(fn)] {
         try {
+            // Waits deep inside the task's reads end soon after its cancel.
+            std::optional<TaskCancelScope> cancel_scope;
+            if (const BusyControlPtr control = route.busy) cancel_scope.emplace([control] { control->checkpoint(); });
             fn();
         } catch (...) {
             report_task_exception_for_app(app, route, std::current_exception());

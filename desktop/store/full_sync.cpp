@@ -5,6 +5,7 @@
 #include "catalog_core/account/auth_generation.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/operation_cancelled.h"
+#include "catalog_core/base/task_cancel_scope.h"
 #include "catalog_core/store/secure_backend_client.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/busy_operation.h"
@@ -185,6 +186,7 @@ void _settings_sync_all_for_app(ManagerApp& app) {
     const TenantContext started_for = _tenant_context_for_app(app);
     run_worker([&app, client, store = std::move(store), row, control, schema = app.rule_schema, started_for] {
         try {
+            const TaskCancelScope cancel_scope([control] { control->checkpoint(); });
             auto result = std::make_shared<FullSyncResult>(run_full_sync(app, client, *store, row, control, schema));
             post_to_window(app, [&app, row, control, result, started_for] {
                 struct EndRun {

@@ -6,6 +6,8 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/base/operation_cancelled.h"
+#include "catalog_core/base/task_cancel_scope.h"
 #include "catalog_core/store/secure_backend_client.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/i18n/ui_text.h"
@@ -14,6 +16,11 @@
 #include "tests/support/turkish_locale.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace tessellor {
 namespace {
@@ -153,6 +160,28 @@ TEST_F(StoreClientTest, ThrottledReadsWaitAndTryAgain) {
     EXPECT_EQ(failure([&] { store->query(SHOP_QUERY); }), "GraphQL hatası: Throttled");
     EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), READ_ATTEMPTS);
     EXPECT_EQ(waits.size(), static_cast<size_t>(READ_ATTEMPTS - 1));
+}
+
+// A cancel of the task reading ends its throttle wait within a second,
+// however long Shopify asked it to wait.
+TEST_F(StoreClientTest, ACancelEndsAThrottleWaitWithinASecond) {
+    store->set_sleep_function({});  // the client's own wait
+    fake.throttle_reads(1, testing::fake_cost(1000, 0, 50));  // a wait of 20.35 s
+    std::atomic<bool> cancelled{false};
+    const TaskCancelScope scope([&] {
+        if (cancelled) throw OperationCancelled();
+    });
+    auto cancel = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 5000 && fake.count("/functions/v1/shopify-graphql-read") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the wait has begun
+        cancelled = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(store->query(SHOP_QUERY), OperationCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    cancel.get();
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), 1);
 }
 
 TEST_F(StoreClientTest, ThrottleNoteWritesItsWaitWithAPointUnderATurkishLocale) {

@@ -192,6 +192,26 @@ TEST_F(FullSyncTest, AFinishAfterTheStoreWasDroppedInstallsNothing) {
         EXPECT_NE(box.message, ui_text("Ürünler, koleksiyonlar, görseller ve Katalog Temizleyici verileri güncellendi."));
 }
 
+// Shopify asks for a long wait; the user cancels during it, and the
+// synchronisation ends within a second instead of at the end of the wait.
+TEST_F(FullSyncTest, ACancelDuringAThrottleWaitEndsTheRunAtOnce) {
+    ManagerApp app;
+    testing::BoxRecorder boxes;
+    connect(app);
+    backend.fake.throttle_reads(1, testing::fake_cost(1000, 0, 50));  // a wait of 20.35 s
+    _settings_sync_all_for_app(app);
+    ASSERT_TRUE(testing::pump_until([&] { return backend.fake.count(READ_PATH) >= 1; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the wait has begun
+    app._busy_operation_control->request_cancel();
+    EXPECT_TRUE(testing::pump_until([&] { return !app._settings_sync_running; }, 1500));
+    ASSERT_TRUE(testing::pump_until([&] { return !app._settings_sync_running; }, 30000));
+    const ActivityRow* row = last_row(app);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->status, ui_text("İPTAL"));
+    EXPECT_EQ(backend.fake.count(READ_PATH), 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(FullSyncTest, FailingRuleConditionsKeepTheSchemaAndAFailedKindReportsTheError) {
     ManagerApp app;
     testing::BoxRecorder boxes;
