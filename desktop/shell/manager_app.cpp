@@ -3,7 +3,7 @@
 #include "catalog_core/account/account_session.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
-#include "catalog_core/taxonomy/shopify_taxonomy.h"
+#include "catalog_core/taxonomy/category_ranking.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/changes/pending_model.h"
 #include "desktop/shell/foundation_bridge.h"
@@ -184,11 +184,7 @@ void ManagerApp::_schedule_startup_timers() {
     QTimer::singleShot(160, this, guard_command(*this, "Hata", [this] {
         if (hooks.refresh_sync_status_labels) hooks.refresh_sync_status_labels();
     }));
-    QTimer::singleShot(650, this, [this] {
-        // The category search registers its own warm-up; until then the taxonomy itself is loaded.
-        if (auto warm = hooks.prewarm_category_search) run_worker(warm);
-        else run_worker([] { prewarm_shopify_taxonomy(); });
-    });
+    QTimer::singleShot(650, this, [] { run_worker([] { _prewarm_shopify_category_search(); }); });
     QTimer::singleShot(1300, this, guard_command(*this, "Hata", [this] {
         if (hooks.silent_update_check) hooks.silent_update_check();
     }));

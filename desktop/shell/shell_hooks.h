@@ -30,9 +30,8 @@ struct ShellHooks {
     // A card section was shown (key, section id); the SEO centre redraws a
     // section marked dirty here.
     std::function<void(const std::string& key, const std::string& section)> card_section_shown;
-    // Start-up timers: 160 ms on the window thread, 650 ms on a worker, 1300 ms.
+    // Start-up timers: 160 ms and 1300 ms on the window thread.
     std::function<void()> refresh_sync_status_labels;
-    std::function<void()> prewarm_category_search;
     std::function<void()> silent_update_check;
     // The lists of the product and media centres and their full redraws,
     // used by the heading sort commands.

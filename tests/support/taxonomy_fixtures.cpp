@@ -10,14 +10,24 @@
 
 namespace tessellor::testing {
 
-std::string taxonomy_fixture_text(const std::string& code) {
+namespace {
+
+std::string fixture_file_text(const std::string& folder, const std::string& code) {
     const std::filesystem::path file =
-        std::filesystem::path(TL_SOURCE_DIR) / "tests/support/fixtures/taxonomy" / code / TAXONOMY_FILE_NAME;
+        std::filesystem::path(TL_SOURCE_DIR) / "tests/support/fixtures" / folder / code / TAXONOMY_FILE_NAME;
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("missing taxonomy fixture " + file.string());
     std::ostringstream out;
     out << in.rdbuf();
     return std::move(out).str();
+}
+
+}  // namespace
+
+std::string taxonomy_fixture_text(const std::string& code) { return fixture_file_text("taxonomy", code); }
+
+std::string taxonomy_search_fixture_text(const std::string& code) {
+    return fixture_file_text("taxonomy_search", code);
 }
 
 void write_taxonomy_file(const std::filesystem::path& root, const std::string& code, const std::string& text) {

@@ -12,6 +12,10 @@ namespace tessellor::testing {
 
 // The text of tests/support/fixtures/taxonomy/<code>/categories.txt ("en", "tr").
 std::string taxonomy_fixture_text(const std::string& code);
+// The text of tests/support/fixtures/taxonomy_search/<code>/categories.txt
+// ("en", "tr"): 137 categories of ten top-level groups, the same ids in both
+// languages, for the category search.
+std::string taxonomy_search_fixture_text(const std::string& code);
 
 // Writes text as <root>/<code>/categories.txt, creating the folders.
 void write_taxonomy_file(const std::filesystem::path& root, const std::string& code, const std::string& text);
