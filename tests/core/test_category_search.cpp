@@ -27,12 +27,6 @@ using testing::write_taxonomy_file;
 
 const std::string GID = "gid://shopify/TaxonomyCategory/";
 
-void clear_search_caches() {
-    clear_taxonomy_memory_for_tests();
-    clear_taxonomy_alias_cache_for_tests();
-    clear_taxonomy_search_index_cache_for_tests();
-}
-
 // A program folder shipping the fixture in English and Turkish.
 class CategorySearchTest : public ::testing::Test {
 protected:
@@ -42,14 +36,14 @@ protected:
         use_language("tr");
     }
     void TearDown() override {
-        clear_search_caches();
+        testing::clear_taxonomy_and_search_caches();
         set_program_dir_for_tests(executable_dir());
         i18n::configure(built_locales, "tr");
     }
 
     void use_language(const char* code) {
         i18n::configure(built_locales, code);
-        clear_search_caches();
+        testing::clear_taxonomy_and_search_caches();
     }
     fs::path shipped() const { return app_paths().TAXONOMY_BUNDLE_DIR; }
     const std::vector<TaxonomyCategory>& list() { return get_shopify_taxonomy()->categories; }
@@ -415,7 +409,7 @@ TEST_F(CategorySearchTest, WarmUpPreparesTheCachesAndFailsSilently) {
               _taxonomy_search_index(taxonomy->categories, *aliases));
 
     fs::remove_all(shipped());
-    clear_search_caches();
+    testing::clear_taxonomy_and_search_caches();
     const TaxonomyDownloadSettings previous = taxonomy_download_settings();
     set_taxonomy_download_settings_for_tests({"https://127.0.0.1:9", {}});  // nothing listens there
     EXPECT_NO_THROW(_prewarm_shopify_category_search());

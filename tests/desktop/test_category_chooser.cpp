@@ -45,12 +45,6 @@ using testing::pump_until;
 
 const std::string GID = "gid://shopify/TaxonomyCategory/";
 
-void clear_search_caches() {
-    clear_taxonomy_memory_for_tests();
-    clear_taxonomy_alias_cache_for_tests();
-    clear_taxonomy_search_index_cache_for_tests();
-}
-
 // A search that waits for the test before it hands back its rows.
 class HeldSearches {
 public:
@@ -107,12 +101,12 @@ protected:
         }
         i18n::configure(app_paths().LOCALES_DIR, "tr");
         save_store_profile(json::object{{"language", "tr"}});
-        clear_search_caches();
+        testing::clear_taxonomy_and_search_caches();
         app = std::make_unique<ManagerApp>();
     }
     void TearDown() override {
         app.reset();
-        clear_search_caches();
+        testing::clear_taxonomy_and_search_caches();
         set_program_dir_for_tests(executable_dir());
         i18n::configure(built_locales, "tr");
     }
@@ -283,7 +277,7 @@ TEST_F(CategoryChooserTest, TheOpeningFunctionReturnsTheChoiceOrNothing) {
 
 TEST_F(CategoryChooserTest, ATaxonomyThatCannotLoadShowsItsErrorAndChoosesNothing) {
     fs::remove_all(app_paths().TAXONOMY_BUNDLE_DIR);
-    clear_search_caches();
+    testing::clear_taxonomy_and_search_caches();
     testing::BoxRecorder boxes;
     EXPECT_FALSE(_choose_shopify_category_for_app(*app, "kupa"));
     const auto shown = boxes.boxes();

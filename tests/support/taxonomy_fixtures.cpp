@@ -1,7 +1,10 @@
 #include "tests/support/taxonomy_fixtures.h"
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/taxonomy/category_alias_map.h"
+#include "catalog_core/taxonomy/shopify_taxonomy.h"
 #include "catalog_core/taxonomy/taxonomy_download.h"
+#include "catalog_core/taxonomy/taxonomy_search_index.h"
 #include "catalog_core/taxonomy/taxonomy_source.h"
 
 #include <fstream>
@@ -28,6 +31,12 @@ std::string taxonomy_fixture_text(const std::string& code) { return fixture_file
 
 std::string taxonomy_search_fixture_text(const std::string& code) {
     return fixture_file_text("taxonomy_search", code);
+}
+
+void clear_taxonomy_and_search_caches() {
+    clear_taxonomy_memory_for_tests();
+    clear_taxonomy_alias_cache_for_tests();
+    clear_taxonomy_search_index_cache_for_tests();
 }
 
 void write_taxonomy_file(const std::filesystem::path& root, const std::string& code, const std::string& text) {

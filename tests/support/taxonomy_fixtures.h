@@ -17,6 +17,9 @@ std::string taxonomy_fixture_text(const std::string& code);
 // languages, for the category search.
 std::string taxonomy_search_fixture_text(const std::string& code);
 
+// Forgets every loaded taxonomy language and the kept category alias map and search index.
+void clear_taxonomy_and_search_caches();
+
 // Writes text as <root>/<code>/categories.txt, creating the folders.
 void write_taxonomy_file(const std::filesystem::path& root, const std::string& code, const std::string& text);
 
