@@ -75,7 +75,10 @@ boost::json::object KestrovaBackend::_request_json(const std::string& path_and_q
     try {
         reply = http::perform(request);
     } catch (const http::TransportError& e) {
-        throw KestrovaBackendError(std::string("Kestrova backend bağlantı hatası: ") + e.what());
+        KestrovaBackendError error(std::string("Kestrova backend bağlantı hatası: ") + e.what());
+        using Kind = http::TransportError::Kind;
+        error.unanswered = e.kind() == Kind::connect || e.kind() == Kind::timeout || e.kind() == Kind::broken;
+        throw error;
     }
     const std::string text = text::valid_utf8(reply.body);
     if (reply.status >= 200 && reply.status < 300) {

@@ -15,11 +15,19 @@ public:
 
     // Status 400 with a message naming invalid (login) credentials, in any case.
     bool is_invalid_credentials() const;
+    // A failure that may well not happen again: the request got no answer
+    // (no connection, a connection dropped, a time-out), or the service was
+    // busy or failing (status 429 or 5xx).
+    bool is_passing() const {
+        return unanswered || (status_code && (*status_code == 429 || *status_code >= 500));
+    }
 
     // The HTTP status of an error reply; empty for every other failure.
     std::optional<int> status_code;
     // The service's own message for that status, whole; empty when none.
     std::string backend_message;
+    // Set when the request got no answer for a passing reason (see is_passing).
+    bool unanswered = false;
 };
 
 }  // namespace tessellor

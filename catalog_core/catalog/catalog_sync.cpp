@@ -193,8 +193,14 @@ SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, c
     return {std::move(records), std::move(stats)};
 }
 
-SyncResult sync_kind(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
-                     const SyncProgress& progress, const SyncCheckpoint& checkpoint, bool force_full = false) {
+ShopifyRead resilient(const ShopifyRead& read, const SyncCheckpoint& checkpoint, const SyncRun* run) {
+    return resilient_read(read, checkpoint, run ? run->retry : ReadRetry{});
+}
+
+SyncResult sync_kind(const KindSpec& kind_def, const ShopifyRead& plain_read, const LocalCatalogStore& store,
+                     const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run,
+                     bool force_full = false) {
+    const ShopifyRead read = resilient(plain_read, checkpoint, run);
     if (force_full) return full_read(kind_def, read, store, progress, checkpoint);
     const CatalogVersions cached = store.versions(kind_def.kind);
     if (cached.empty()) return full_read(kind_def, read, store, progress, checkpoint);
@@ -212,33 +218,35 @@ json::object MediaSyncSummary::to_json() const {
 }
 
 SyncResult _sync_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
-    return sync_kind(PRODUCTS_SPEC, read, store, progress, checkpoint);
+                                const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run) {
+    return sync_kind(PRODUCTS_SPEC, read, store, progress, checkpoint, run);
 }
 
 SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                   const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
-    return sync_kind(COLLECTIONS_SPEC, read, store, progress, checkpoint);
+                                   const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run) {
+    return sync_kind(COLLECTIONS_SPEC, read, store, progress, checkpoint, run);
 }
 
 SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                    const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
-    return sync_kind(SEO_SPEC, read, store, progress, checkpoint);
+                                    const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run) {
+    return sync_kind(SEO_SPEC, read, store, progress, checkpoint, run);
 }
 
 SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                   const SyncProgress& progress, bool force_full, const SyncCheckpoint& checkpoint) {
-    return sync_kind(COLLECTIONS_SPEC, read, store, progress, checkpoint, force_full);
+                                   const SyncProgress& progress, bool force_full, const SyncCheckpoint& checkpoint,
+                                   SyncRun* run) {
+    return sync_kind(COLLECTIONS_SPEC, read, store, progress, checkpoint, run, force_full);
 }
 
 SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                    const SyncProgress& progress, bool force_full, const SyncCheckpoint& checkpoint) {
-    return sync_kind(SEO_SPEC, read, store, progress, checkpoint, force_full);
+                                    const SyncProgress& progress, bool force_full, const SyncCheckpoint& checkpoint,
+                                    SyncRun* run) {
+    return sync_kind(SEO_SPEC, read, store, progress, checkpoint, run, force_full);
 }
 
 SyncResult _sync_cleaner_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                        const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
-    return sync_kind(CLEANER_SPEC, read, store, progress, checkpoint);
+                                        const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run) {
+    return sync_kind(CLEANER_SPEC, read, store, progress, checkpoint, run);
 }
 
 CatalogRecords& _hydrate_cleaner_large_variants(const ShopifyRead& read, CatalogRecords& records,
@@ -258,8 +266,9 @@ CatalogRecords& _hydrate_cleaner_large_variants(const ShopifyRead& read, Catalog
     return records;
 }
 
-MediaSyncResult _sync_media_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                  const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
+MediaSyncResult _sync_media_local(const ShopifyRead& plain_read, const LocalCatalogStore& store,
+                                  const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run) {
+    const ShopifyRead read = resilient(plain_read, checkpoint, run);
     const std::string operation = document_operation_name(MEDIA_PRODUCTS_QUERY);
     CatalogRecords products =
         as_records(paged_nodes(read, MEDIA_PRODUCTS_QUERY, "products", MEDIA_PRODUCTS_PAGE_SIZE, checkpoint), operation);

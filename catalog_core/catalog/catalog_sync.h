@@ -8,6 +8,7 @@
 #include "catalog_core/catalog/catalog_records.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/paged_reads.h"
+#include "catalog_core/catalog/resilient_read.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,24 +47,35 @@ struct MediaSyncResult {
     MediaSyncSummary summary;
 };
 
+// What the kinds synchronised one after another in one run share.
+struct SyncRun {
+    // How a read that failed for a passing reason is repeated.
+    ReadRetry retry;
+};
+
 SyncResult _sync_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+                                const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {},
+                                SyncRun* run = nullptr);
 SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                   const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+                                   const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {},
+                                SyncRun* run = nullptr);
 SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                    const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+                                    const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {},
+                                SyncRun* run = nullptr);
 SyncResult _sync_cleaner_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                        const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+                                        const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {},
+                                        SyncRun* run = nullptr);
 // The same two with a forced full read: every record is read again and the
 // kind replaced whole, even when it holds records already.
 SyncResult _sync_collections_local(const ShopifyRead& read, const LocalCatalogStore& store,
                                    const SyncProgress& progress, bool force_full,
-                                   const SyncCheckpoint& checkpoint = {});
+                                   const SyncCheckpoint& checkpoint = {}, SyncRun* run = nullptr);
 SyncResult _sync_seo_products_local(const ShopifyRead& read, const LocalCatalogStore& store,
                                     const SyncProgress& progress, bool force_full,
-                                    const SyncCheckpoint& checkpoint = {});
+                                    const SyncCheckpoint& checkpoint = {}, SyncRun* run = nullptr);
 MediaSyncResult _sync_media_local(const ShopifyRead& read, const LocalCatalogStore& store,
-                                  const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {});
+                                  const SyncProgress& progress = {}, const SyncCheckpoint& checkpoint = {},
+                                SyncRun* run = nullptr);
 
 // Completes, in place, the variant lists of cleaner records that have more
 // variants than their first page; returns the same list.

@@ -7,6 +7,7 @@
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/i18n/ui_text.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tessellor {
@@ -14,6 +15,23 @@ namespace {
 
 // Picks the connection out of one reply; nullptr ends the read with what it has.
 using ConnectionOf = std::function<const json::object*(const json::object& data)>;
+
+// One page. A page refused for asking more than Shopify's single-query
+// cost limit is asked again at half the size, down to 1; the smaller size
+// stays for the pages after it.
+json::object read_page(const ShopifyRead& read, const std::string& document, json::object& variables, int& page_size,
+                       const SyncCheckpoint& checkpoint) {
+    for (;;) {
+        variables["first"] = page_size;
+        try {
+            return read(document, variables);
+        } catch (const ShopifyError& e) {
+            if (e.kind() != ShopifyError::Kind::cost_limit || page_size <= 1) throw;
+        }
+        page_size = std::max(1, page_size / 2);
+        if (checkpoint) checkpoint();
+    }
+}
 
 std::vector<json::value> read_all_pages(const ShopifyRead& read, const std::string& document, json::object variables,
                                         int page_size, const SyncCheckpoint& checkpoint,
@@ -24,9 +42,8 @@ std::vector<json::value> read_all_pages(const ShopifyRead& read, const std::stri
     json::value cursor = nullptr;
     for (;;) {
         if (checkpoint) checkpoint();
-        variables["first"] = page_size;
         variables["after"] = cursor;
-        const json::object data = read(document, variables);
+        const json::object data = read_page(read, document, variables, page_size, checkpoint);
         const json::object* connection = connection_of(data);
         if (!connection) return nodes;
         const auto* page = json::find(*connection, "nodes");

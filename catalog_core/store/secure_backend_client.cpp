@@ -9,6 +9,7 @@
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/base/sha256.h"
 #include "catalog_core/base/task_cancel_scope.h"
+#include "catalog_core/store/query_cost.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/text/unicode_text.h"
 #include "catalog_core/i18n/ui_text.h"
@@ -49,12 +50,23 @@ std::string error_text(const boost::json::value& entry) {
     return entry.is_string() ? std::string(entry.get_string()) : json::dump_line(entry);
 }
 
-bool is_throttled(const boost::json::array& errors) {
-    return std::any_of(errors.begin(), errors.end(), [](const boost::json::value& e) {
+// Whether an entry of the errors carries this code in its `extensions`.
+bool has_error_code(const boost::json::array& errors, std::string_view wanted) {
+    return std::any_of(errors.begin(), errors.end(), [wanted](const boost::json::value& e) {
         if (!e.is_object()) return false;
         const auto* code = json::find(json::get_object(e.get_object(), "extensions"), "code");
-        return code && code->is_string() && code->get_string() == "THROTTLED";
+        return code && code->is_string() && code->get_string() == wanted;
     });
+}
+
+bool is_throttled(const boost::json::array& errors) { return has_error_code(errors, "THROTTLED"); }
+
+// What a repeat of a read that Shopify refused with these errors may do.
+ShopifyError::Kind refusal_kind(const boost::json::value& errors) {
+    if (!errors.is_array()) return ShopifyError::Kind::other;
+    if (has_error_code(errors.get_array(), "MAX_COST_EXCEEDED")) return ShopifyError::Kind::cost_limit;
+    if (has_error_code(errors.get_array(), "INTERNAL_SERVER_ERROR")) return ShopifyError::Kind::passing;
+    return ShopifyError::Kind::other;
 }
 
 // The reply's `errors` when it holds any: a non-empty list, or a single
@@ -79,6 +91,10 @@ std::string graphql_error_text(const boost::json::value& errors) {
 }
 
 boost::json::object data_of(const boost::json::object& reply) { return json::get_object(reply, "data"); }
+
+std::string throttle_note(double seconds) {
+    return "Shopify yoğunluk sınırı • " + format_fixed(seconds, 1) + " sn bekleniyor, işlem devam edecek…";
+}
 
 }  // namespace
 
@@ -227,7 +243,9 @@ boost::json::object SecureBackendShopifyClient::read_once(const std::string& doc
         try {
             return backend_.shopify_query(session.access_token, shop_, document, variables);
         } catch (const KestrovaBackendError& e) {
-            if (e.status_code != 401) throw ShopifyError(e.what());
+            if (e.status_code != 401) {
+                throw ShopifyError(e.what(), e.is_passing() ? ShopifyError::Kind::passing : ShopifyError::Kind::other);
+            }
             // The access token was refused (revoked elsewhere, password
             // changed): one renewal, then the session is over.
             const std::int64_t generation = live_generation();
@@ -264,27 +282,37 @@ boost::json::object SecureBackendShopifyClient::query(const std::string& documen
         throw ShopifyError("GÜVENLİK BLOĞU: mutation, query kanalından gönderilemez.");
     }
     const boost::json::object vars = variables.value_or(boost::json::object{});
+    const double requested = estimated_query_cost(document, vars);
     for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
+        pause(pacing_.wait_before(requested), false);
         const boost::json::object reply = read_once(document, vars);
         learn_scopes(reply);
         const boost::json::value* errors = errors_of(reply);
+        const bool throttled = errors && errors->is_array() && is_throttled(errors->get_array());
+        // A throttled reply is waited out by its own rule; the others set the pace.
+        if (!throttled) pacing_.observe(reply);
         if (!errors) return data_of(reply);
-        if (errors->is_array() && is_throttled(errors->get_array()) && attempt + 1 < READ_ATTEMPTS) {
-            const double wait = _throttle_wait_seconds(reply, attempt);
-            if (log_) log_("Shopify yoğunluk sınırı • " + format_fixed(wait, 1) + " sn bekleniyor, işlem devam edecek…");
-            SleepFunction sleep;
-            {
-                std::lock_guard<std::mutex> guard(mutex_);
-                sleep = sleep_;
-            }
-            // A cancel of the task that reads ends the wait within a moment.
-            if (sleep) sleep(wait);
-            else sleep_unless_cancelled(wait);
+        if (throttled && attempt + 1 < READ_ATTEMPTS) {
+            pause(_throttle_wait_seconds(reply, attempt), true);
             continue;
         }
-        throw ShopifyError(graphql_error_text(*errors));
+        throw ShopifyError(graphql_error_text(*errors), refusal_kind(*errors));
     }
     return {};  // not reached: the last attempt returns or throws
+}
+
+void SecureBackendShopifyClient::pause(double seconds, bool noted) {
+    if (seconds <= 0) return;
+    // Pacing waits are mostly short; one long enough to notice is said too.
+    if ((noted || seconds >= 2) && log_) log_(throttle_note(seconds));
+    SleepFunction sleep;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        sleep = sleep_;
+    }
+    // A cancel of the task that reads ends the wait within a moment.
+    if (sleep) sleep(seconds);
+    else sleep_unless_cancelled(seconds);
 }
 
 boost::json::object SecureBackendShopifyClient::mutation(const std::string& document,

@@ -3,6 +3,7 @@
 // the account service's GraphQL functions. It holds no Shopify credential.
 
 #include "catalog_core/account/kestrova_backend.h"
+#include "catalog_core/store/read_pacing.h"
 
 #include <boost/json.hpp>
 
@@ -54,7 +55,11 @@ public:
     KestrovaAuthSession _ensure_account_session();
     // Makes sure the account session is live; the fixed text "backend-managed".
     std::string _get_token();
-    // The read's `data` (an empty object when none).
+    // The read's `data` (an empty object when none). Before it is sent, the
+    // read waits until Shopify's bucket, as the last reply reported it, has
+    // refilled enough for the read's requested cost. A failure says whether
+    // a repeat may pass (ShopifyError::Kind); the read itself is repeated
+    // only when Shopify throttled it.
     boost::json::object query(const std::string& document,
                               const std::optional<boost::json::object>& variables = std::nullopt);
     // The write's `data`. One request, never retried.
@@ -86,6 +91,8 @@ private:
     // One read request, renewed and sent once more when the service refused
     // the access token (401).
     boost::json::object read_once(const std::string& document, const boost::json::object& variables);
+    // Waits through the sleep function; a noted or long wait is said in the log.
+    void pause(double seconds, bool noted);
 
     const std::string shop_;
     const KestrovaBackend backend_;
@@ -97,6 +104,7 @@ private:
     std::set<std::string> scopes_{"read_products"};
     SleepFunction sleep_;
     RefusalHandler refused_;
+    ReadPacing pacing_;
 };
 
 // The document without its comments ("#" to the end of the line).

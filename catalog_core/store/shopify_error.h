@@ -8,10 +8,21 @@
 
 namespace tessellor {
 
-// Its text is shown to the user unchanged.
+// Its text is shown to the user unchanged. A failed read also says whether
+// repeating it may help.
 class ShopifyError : public std::runtime_error {
 public:
-    explicit ShopifyError(const std::string& message) : std::runtime_error(message) {}
+    enum class Kind {
+        other,
+        passing,     // no answer, or the service or Shopify busy or failing: the same read may succeed later
+        cost_limit,  // the read asked for more than Shopify's single-query cost limit: smaller pages may pass
+    };
+    explicit ShopifyError(const std::string& message, Kind kind = Kind::other)
+        : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 // The domain under which Shopify gives every shop its host name, with its dot.

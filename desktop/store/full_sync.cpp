@@ -112,10 +112,12 @@ FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBacken
         };
     };
 
+    SyncRun run;
     FullSyncResult result;
-    result.products = share_records(_sync_products_local(read, store, band(5, 25, "Ürünler"), checkpoint).records);
+    result.products =
+        share_records(_sync_products_local(read, store, band(5, 25, "Ürünler"), checkpoint, &run).records);
     result.collections =
-        share_records(_sync_collections_local(read, store, band(32, 25, "Koleksiyonlar"), checkpoint).records);
+        share_records(_sync_collections_local(read, store, band(32, 25, "Koleksiyonlar"), checkpoint, &run).records);
     control->checkpoint();
     result.rule_schema = current_schema;
     try {
@@ -125,8 +127,8 @@ FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBacken
         // The schema in use stays; the run goes on.
     }
     result.cleaner_products = share_records(
-        _sync_cleaner_products_local(read, store, band(58, 18, "Katalog Temizleyici"), checkpoint).records);
-    result.media = share_records(_sync_media_local(read, store, band(60, 30, "Görseller"), checkpoint).items);
+        _sync_cleaner_products_local(read, store, band(58, 18, "Katalog Temizleyici"), checkpoint, &run).records);
+    result.media = share_records(_sync_media_local(read, store, band(60, 30, "Görseller"), checkpoint, &run).items);
     return result;
 }
 

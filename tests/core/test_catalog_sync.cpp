@@ -24,7 +24,7 @@ using testing::GraphQLError;
 using testing::ReadContext;
 
 using SyncFn = SyncResult (*)(const ShopifyRead&, const LocalCatalogStore&, const SyncProgress&,
-                              const SyncCheckpoint&);
+                              const SyncCheckpoint&, SyncRun*);
 
 class CatalogSyncTest : public ::testing::Test {
 protected:
@@ -93,7 +93,7 @@ TEST_F(CatalogSyncTest, FullThenIncrementalLeavesExactlyTheStoresRecordsInEachKi
         ++round;
         backend.fake.clear_log();
         auto records_of = [&]() -> json::array& { return c.is_collection ? catalog().collections : catalog().products; };
-        const SyncResult full = c.sync(read, store, {}, {});
+        const SyncResult full = c.sync(read, store, {}, {}, nullptr);
         EXPECT_EQ(full.stats.mode, "full");
         EXPECT_EQ(full.stats.new_count, static_cast<std::int64_t>(records_of().size()));
         EXPECT_EQ(reads_sent().count(c.full_operation), 1u);
@@ -118,7 +118,7 @@ TEST_F(CatalogSyncTest, FullThenIncrementalLeavesExactlyTheStoresRecordsInEachKi
             list.erase(list.begin() + 2);
         }
         backend.fake.clear_log();
-        const SyncResult inc = c.sync(read, store, {}, {});
+        const SyncResult inc = c.sync(read, store, {}, {}, nullptr);
         EXPECT_EQ(inc.stats.mode, "incremental");
         EXPECT_EQ(inc.stats.new_count, 1);
         EXPECT_EQ(inc.stats.changed, 1);
@@ -183,7 +183,7 @@ TEST_F(CatalogSyncTest, AnUnchangedCatalogCostsOnlyTheIndexAndAnEmptyIndexEmptie
 
 TEST_F(CatalogSyncTest, AForcedFullReadReadsEveryRecordAgainAndReplacesTheKind) {
     using Forced = SyncResult (*)(const ShopifyRead&, const LocalCatalogStore&, const SyncProgress&, bool,
-                                  const SyncCheckpoint&);
+                                  const SyncCheckpoint&, SyncRun*);
     const struct {
         const char* kind;
         SyncFn plain;
@@ -193,13 +193,13 @@ TEST_F(CatalogSyncTest, AForcedFullReadReadsEveryRecordAgainAndReplacesTheKind) 
                  {"seo_products", _sync_seo_products_local, _sync_seo_products_local, "ManagerSeoProducts"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        c.plain(read, store, {}, {});
-        const SyncResult not_forced = c.forced(read, store, {}, false, {});
+        c.plain(read, store, {}, {}, nullptr);
+        const SyncResult not_forced = c.forced(read, store, {}, false, {}, nullptr);
         EXPECT_EQ(not_forced.stats.mode, "incremental");
         // A record that only the cache still holds: a full read drops it.
         store.upsert_many(c.kind, {json::object{{"id", "gid://shopify/Stale/1"}, {"updatedAt", "x"}}});
         backend.fake.clear_log();
-        const SyncResult forced = c.forced(read, store, {}, true, {});
+        const SyncResult forced = c.forced(read, store, {}, true, {}, nullptr);
         EXPECT_EQ(forced.stats.mode, "full");
         EXPECT_EQ(reads_sent().count(c.full_operation), 1u);
         EXPECT_EQ(reads_sent().count("ManagerProductSyncIndex") + reads_sent().count("ManagerCollectionSyncIndex"), 0u);
@@ -425,6 +425,92 @@ TEST_F(CatalogSyncTest, ThrottledReadsWaitAndTheSyncCompletes) {
     const auto result = _sync_collections_local(read, store);
     EXPECT_EQ(result.stats.total, 5);
     EXPECT_EQ(waits.size(), 2u);
+}
+
+TEST_F(CatalogSyncTest, AReadThatFailsForAPassingReasonIsRepeatedAfterAGrowingWait) {
+    SyncRun run;
+    run.retry.first_wait = std::chrono::milliseconds(20);
+    const auto fault = [&](int times, int status, bool drop) {
+        testing::FaultRule rule;
+        rule.path = "/functions/v1/shopify-graphql-read";
+        rule.operation = "ManagerCollections";
+        rule.times = times;
+        rule.status = status;
+        rule.body = R"({"error": "upstream", "message": "Shopify is unavailable"})";
+        rule.drop = drop;
+        backend.fake.add_fault(rule);
+    };
+    struct Case {
+        const char* name;
+        int times, status;
+        bool drop, completes;
+        int reads;  // of the full collections read (one page)
+    };
+    const Case cases[] = {
+        {"one 503", 1, 503, false, true, 2},
+        {"a dropped connection twice", 2, 0, true, true, 3},
+        {"three 502s: the last repeat passes", 3, 502, false, true, 4},
+        {"four 500s: the read fails", 4, 500, false, false, 4},
+        {"a 400 is not repeated", 1, 400, false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.clear_shop();
+        backend.fake.clear_faults();
+        backend.fake.clear_log();
+        fault(c.times, c.status, c.drop);
+        if (c.completes) {
+            EXPECT_EQ(_sync_collections_local(read, store, {}, {}, &run).stats.total, 5);
+        } else {
+            EXPECT_THROW(_sync_collections_local(read, store, {}, {}, &run), ShopifyError);
+            EXPECT_TRUE(store.versions("collections").empty());
+        }
+        EXPECT_EQ(reads_sent()["ManagerCollections"], c.reads);
+    }
+
+    // The wait between repeats passes the checkpoint: a cancel ends it.
+    backend.fake.clear_faults();
+    store.clear_shop();
+    fault(1, 503, false);
+    run.retry.first_wait = std::chrono::milliseconds(60000);
+    int checks = 0;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(_sync_collections_local(read, store, {}, [&] { if (++checks == 3) throw OperationCancelled(); }, &run),
+                 OperationCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(store.versions("collections").empty());
+}
+
+TEST_F(CatalogSyncTest, PagesOverTheCostLimitAreReadAgainAtHalfTheSize) {
+    // Shopify prices each cleaner product at 109 points (100 variants asked
+    // for): 80 a page is refused, then 40, 20 and 10; 5 a page passes.
+    backend.fake.set_query_cost_limit(1000);
+    const SyncResult result = _sync_cleaner_products_local(read, store);
+    EXPECT_EQ(result.records.size(), 12u);
+    std::vector<std::int64_t> firsts;
+    for (const auto& r : backend.fake.requests_to("/functions/v1/shopify-graphql-read")) {
+        firsts.push_back(json::get_int(json::get_object(r.json_body(), "variables"), "first"));
+    }
+    EXPECT_EQ(firsts, (std::vector<std::int64_t>{80, 40, 20, 10, 5, 5, 5}));
+
+    // A store that prices connections three times higher: 100 core
+    // products a page cost 1,202 points, 50 pass.
+    backend.fake.clear_log();
+    backend.fake.set_query_cost_limit(1000, 3);
+    EXPECT_EQ(_sync_products_local(read, store).records.size(), 12u);
+    EXPECT_EQ(reads_sent()["ManagerProductsCore"], 2);
+
+    // When even one record is over the limit, the read fails and nothing is stored.
+    backend.fake.set_query_cost_limit(100);
+    store.clear_shop();
+    try {
+        _sync_cleaner_products_local(read, store);
+        ADD_FAILURE() << "no error";
+    } catch (const ShopifyError& e) {
+        EXPECT_EQ(e.kind(), ShopifyError::Kind::cost_limit);
+        EXPECT_NE(std::string(e.what()).find("exceeds the single query max cost limit"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(store.versions("cleaner_products").empty());
 }
 
 TEST_F(CatalogSyncTest, TheFakeFiltersListsByUpdatedAt) {

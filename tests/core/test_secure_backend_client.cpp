@@ -8,6 +8,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/operation_cancelled.h"
 #include "catalog_core/base/task_cancel_scope.h"
+#include "catalog_core/store/query_cost.h"
 #include "catalog_core/store/secure_backend_client.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/i18n/ui_text.h"
@@ -220,6 +221,44 @@ TEST(StoreClientThrottle, WaitFollowsTheThrottleStatus) {
             << c.cost << " attempt " << c.attempt;
     }
     EXPECT_NEAR(SecureBackendShopifyClient::_throttle_wait_seconds(json::object{}), 1, 1e-9);
+}
+
+TEST(StoreClientPacing, WaitUntilTheBucketHoldsTheRequestedCost) {
+    struct Case {
+        ThrottleStatus last;
+        double elapsed, requested, wait;
+    };
+    const Case cases[] = {
+        {{40, 50, 1000}, 0, 60, 0.4},
+        {{40, 50, 1000}, 0.2, 60, 0.2},
+        {{40, 50, 1000}, 1, 60, 0},
+        {{40, 50, 100}, 0, 500, 1.2},   // dearer than the whole bucket: until it is full
+        {{40, 0, 1000}, 0, 60, 0},      // no restore rate: nothing to go by
+        {{0, 1, 0}, 0, 1000, 30},       // never more than 30 seconds
+        {{990, 50, 1000}, 0, 10, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(pacing_wait_seconds(c.last, c.elapsed, c.requested), c.wait, 1e-9)
+            << c.last.available << " " << c.elapsed << " " << c.requested;
+    }
+}
+
+TEST_F(StoreClientTest, ReadsWaitForTheirPointsSoShopifyNeverThrottlesThem) {
+    // Each read asks for 60 points of a 100-point bucket refilling 1000 a second.
+    fake.register_read("ManagerPaced", [](ReadContext&) { return json::value(json::object{{"products", nullptr}}); });
+    const char* document = "query ManagerPaced($first: Int!) { products(first: $first) { nodes { id } } }";
+    const json::object page{{"first", 58}};
+    ASSERT_DOUBLE_EQ(estimated_query_cost(document, page), 60);
+    fake.set_throttle_bucket(100, 1000);
+    store->set_sleep_function([this](double s) {
+        waits.push_back(s);
+        std::this_thread::sleep_for(std::chrono::duration<double>(s));
+    });
+    for (int i = 0; i < 8; ++i) store->query(document, page);
+    EXPECT_EQ(fake.throttled_replies(), 0);
+    EXPECT_EQ(fake.count("/functions/v1/shopify-graphql-read"), 8);
+    EXPECT_FALSE(waits.empty());
+    for (double w : waits) EXPECT_LT(w, 0.1);
 }
 
 TEST_F(StoreClientTest, WritesSendTheWhitelistedOperationOnly) {

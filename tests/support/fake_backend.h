@@ -232,6 +232,17 @@ public:
     void clear_faults();
     // The next `count` reads answer Shopify's THROTTLED error with this cost.
     void throttle_reads(int count, json::object cost = {});
+    // Refuses, with Shopify's MAX_COST_EXCEEDED, a read whose requested cost
+    // passes `limit` (0: no limit). Connections cost `connection_price`
+    // times their page, as a store whose API prices them higher.
+    void set_query_cost_limit(double limit, double connection_price = 1);
+    // Shopify's leaky bucket: a read takes its requested cost from
+    // `maximum` points that come back at `restore_rate` a second; one that
+    // finds too few is refused as THROTTLED. The bucket starts full; a
+    // maximum of 0 turns it off. Replies then carry the real status.
+    void set_throttle_bucket(double maximum, double restore_rate);
+    // The reads answered THROTTLED so far.
+    int throttled_replies() const;
     // Called for every request after it is logged and before it is answered,
     // outside the lock (a test can act while a request is in flight).
     void set_request_hook(std::function<void(const LoggedRequest&)> hook);

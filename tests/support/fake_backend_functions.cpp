@@ -3,6 +3,7 @@
 #include "tests/support/fake_backend_impl.h"
 
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/base/numbers.h"
 
 namespace tessellor::testing {
 namespace {
@@ -75,19 +76,43 @@ FakeReply FakeBackend::Impl::graphql_read(const LoggedRequest& request, FakeAcco
     tessellor_info["scopes"] = scope_list(*shop);
     tessellor_info["shop"] = shop->shop_domain;
     json::object reply;
-    if (throttled_reads > 0) {
-        --throttled_reads;
-        json::object ext;
-        ext["code"] = "THROTTLED";
-        json::object error;
-        error["message"] = "Throttled";
-        error["extensions"] = std::move(ext);
+    const auto refuse = [&](const char* code, std::string message, json::object cost) {
+        json::object error{{"message", std::move(message)}, {"extensions", json::object{{"code", code}}}};
         reply["errors"] = json::array{std::move(error)};
-        json::object extensions;
-        extensions["cost"] = throttle_cost;
-        reply["extensions"] = std::move(extensions);
+        reply["extensions"] = json::object{{"cost", std::move(cost)}};
         reply["tessellor"] = std::move(tessellor_info);
         return json_reply(200, reply);
+    };
+    if (throttled_reads > 0) {
+        --throttled_reads;
+        ++throttled_replies;
+        return refuse("THROTTLED", "Throttled", throttle_cost);
+    }
+    json::object cost = read_cost;
+    if (cost_limit > 0 || bucket.maximum > 0) {
+        double requested = 1;
+        try {
+            requested = fake_requested_cost(parse_query_selection(document, json::get_object(body, "variables")),
+                                            connection_price);
+        } catch (const GqlParseError&) {
+            // answered below with the parse error
+        }
+        cost = json::object{{"requestedQueryCost", requested}, {"actualQueryCost", requested}};
+        if (cost_limit > 0 && requested > cost_limit) {
+            return refuse("MAX_COST_EXCEEDED",
+                          "Query cost is " + format_fixed(requested, 0) + ", which exceeds the single query max cost limit (" +
+                              format_fixed(cost_limit, 0) + ").",
+                          std::move(cost));
+        }
+        if (bucket.maximum > 0) {
+            const bool taken = bucket.take(requested);
+            cost["throttleStatus"] = bucket.throttle_status();
+            if (!taken) {
+                ++throttled_replies;
+                cost["actualQueryCost"] = nullptr;
+                return refuse("THROTTLED", "Throttled", std::move(cost));
+            }
+        }
     }
     auto handler = reads.find(operation);
     try {
@@ -99,7 +124,7 @@ FakeReply FakeBackend::Impl::graphql_read(const LoggedRequest& request, FakeAcco
         reply["errors"] = e.errors();
     }
     json::object extensions;
-    extensions["cost"] = read_cost;
+    extensions["cost"] = std::move(cost);
     reply["extensions"] = std::move(extensions);
     reply["tessellor"] = std::move(tessellor_info);
     return json_reply(200, reply);

@@ -2,6 +2,7 @@
 // Inner state of the fake account service, shared by its source files.
 
 #include "tests/support/fake_backend.h"
+#include "tests/support/fake_query_pricing.h"
 #include "tests/support/fake_tls_cert.h"
 
 #include <deque>
@@ -48,6 +49,10 @@ struct FakeBackend::Impl {
     int throttled_reads = 0;
     json::object throttle_cost;
     json::object read_cost;
+    double cost_limit = 0;
+    double connection_price = 1;
+    FakeBucket bucket;
+    int throttled_replies = 0;
     std::map<std::string, ReadHandler> reads;
     std::map<std::string, WriteHandler> writes;
     OAuthHooks oauth;

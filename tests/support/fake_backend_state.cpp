@@ -95,6 +95,22 @@ void FakeBackend::throttle_reads(int count, json::object cost) {
     if (!cost.empty()) impl_->throttle_cost = std::move(cost);
 }
 
+void FakeBackend::set_query_cost_limit(double limit, double connection_price) {
+    auto guard = lock();
+    impl_->cost_limit = limit;
+    impl_->connection_price = connection_price;
+}
+
+void FakeBackend::set_throttle_bucket(double maximum, double restore_rate) {
+    auto guard = lock();
+    impl_->bucket = FakeBucket{maximum, restore_rate, maximum, std::chrono::steady_clock::now()};
+}
+
+int FakeBackend::throttled_replies() const {
+    auto guard = lock();
+    return impl_->throttled_replies;
+}
+
 void FakeBackend::set_request_hook(std::function<void(const LoggedRequest&)> hook) {
     auto guard = lock();
     impl_->hook = std::move(hook);

@@ -263,6 +263,14 @@ json::value answer_root(CatalogProjector& projector, FakeCatalog& catalog, const
         return c ? single(*c) : json::value(nullptr);
     }
     if (name == "node") return single(find_node(catalog, id));
+    if (name == "nodes") {
+        json::array found;
+        const json::value* ids = field.arg("ids");
+        if (ids && ids->is_array()) {
+            for (const auto& each : ids->get_array()) found.push_back(single(find_node(catalog, json::text_of(each))));
+        }
+        return found;
+    }
     if (name == "collectionRulesConditions") {
         const auto* stored = json::find(catalog.extra, "collectionRulesConditions");
         return projector.project_value(stored && stored->is_array() ? *stored : json::value(default_rule_conditions()),
