@@ -84,8 +84,16 @@ void ManagerApp::clear_activity() {
         activity_rows.clear();
     }
     activity_window_clear(*this);
-    activity_progress_var.set(0.0);
-    activity_status_var.set(ui_text("Hazır"));
+    reset_status_line();
+}
+
+void ManagerApp::reset_status_line() {
+    const auto reset = [this] {
+        activity_progress_var.set(0.0);
+        activity_status_var.set(ui_text("Hazır"));
+    };
+    if (on_window_thread(*this)) reset();
+    else post_to_window(*this, reset);
 }
 
 void ManagerApp::_show_activity_window() { open_activity_window(*this); }

@@ -72,6 +72,8 @@ public:
     // Mirrors into the busy window of control when given (else whichever is open).
     void set_activity_progress(double value, const std::string& status, const BusyControlPtr& control = nullptr);
     void clear_activity();
+    // The status line back to "Hazır" with an empty progress bar (the rows stay).
+    void reset_status_line();
     void _show_activity_window();
 
     // Sidebar, navigation and page scaffolding (window thread).

@@ -126,9 +126,9 @@ void _apply_local_catalog_cache_snapshot_for_app(ManagerApp& app, std::optional<
     else if (schema->is_object()) app.rule_schema = schema->get_object();
 
     if (!app.products.empty() || !app.collections.empty() || !app.media_items.empty()) {
-        app.log("Yerel veri hazır • " + std::to_string(app.products.size()) + " ürün • " +
-                std::to_string(app.collections.size()) + " koleksiyon • " + std::to_string(app.media_items.size()) +
-                " görsel");
+        app.log(ui_text("catalog_cache.local_data_ready", {{"products", std::to_string(app.products.size())},
+                                                            {"collections", std::to_string(app.collections.size())},
+                                                            {"media", std::to_string(app.media_items.size())}}));
     }
     _mark_catalog_views_dirty_for_app(app);
     redraw_ignoring_failure(app, [&app] { refresh_dashboard(app); });
@@ -167,6 +167,7 @@ void _clear_local_catalog_cache_for_app(ManagerApp& app) {
         for (const int page : {1, 2, 3, 6, 7}) _refresh_nav_target_if_dirty_for_app(app, page, true);
         refresh_dashboard(app);
         _refresh_sync_status_labels(app);
+        app.reset_status_line();  // no count of records that are gone stays in the footer
         showinfo(&app, "Yerel Veri",
                  "Yerel katalog önbelleği temizlendi. Sonraki senkronizasyon ilk senkronizasyon olarak çalışacak.");
     } catch (const std::exception& e) {

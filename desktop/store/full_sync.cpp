@@ -200,12 +200,14 @@ void _settings_sync_all_for_app(ManagerApp& app) {
         } catch (const OperationCancelled&) {
             post_to_window(app, [&app, row, control] {
                 app.activity_update(row, "İPTAL", "İşlem kullanıcı tarafından iptal edildi.", "");
+                app.set_activity_progress(0, "sync.status_cancelled", control);
                 _busy_progress_close_for_app(app, control);
                 end_run(app);
             });
         } catch (const std::exception& e) {
             post_to_window(app, [&app, row, control, error = std::string(e.what())] {
                 app.activity_update(row, "HATA", error, "");
+                app.set_activity_progress(0, "sync.status_failed", control);
                 _busy_progress_close_for_app(app, control);
                 end_run(app);
                 showerror(&app, SYNC_TITLE, error);

@@ -41,8 +41,10 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
     app.product_category_field_edits.clear();
     app.product_collection_choices.set({});
     app.product_collection_choices_loaded = false;
-    // The attention count was worked out from the previous store's records.
+    // The attention count was worked out from the previous store's records,
+    // and so was the status line's note of the local data.
     app._dashboard_seo_count_cache.reset();
+    app.reset_status_line();
 
     app.current_collection_id.reset();
     app.original_current.reset();

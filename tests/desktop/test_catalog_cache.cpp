@@ -1,10 +1,12 @@
 // The cached-catalog snapshot: background load, freshness, install, failure
 // and the emptying of a tenant's cache.
 #include "catalog_core/catalog/local_catalog_store.h"
+#include "catalog_core/base/store_profile.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/store/catalog_views.h"
+#include "desktop/store/store_connection.h"
 #include "desktop/store/tenant_guards.h"
 #include "tests/desktop/pages_test_support.h"
 #include "tests/desktop/shell_test_support.h"
@@ -48,6 +50,7 @@ std::shared_ptr<LocalCatalogStore> fill_cache(ManagerApp& app, int products = 2)
 TEST(CatalogCache, LoadInstallsEveryKindWithMapsSchemaCountAndStatus) {
     testing::TempDataDir data;
     testing::register_test_scorers();
+    save_store_profile(json::object{{"language", "tr"}});
     ManagerApp app;
     verify_tenant(app, "alpha.myshopify.com");
     fill_cache(app);
@@ -180,6 +183,38 @@ TEST(CatalogCache, ASnapshotReadBeforeTheCacheWasEmptiedIsNeverShown) {
     EXPECT_TRUE(app.collections.empty());
     EXPECT_TRUE(app.media_items.empty());
     EXPECT_TRUE(_local_store_for_app(app)->load("products").empty());
+}
+
+TEST(CatalogCache, TheDataLineSpeaksTheInterfaceLanguageAndGoesWhenTheStoreOrTheCacheChanges) {
+    testing::TempDataDir data;
+    testing::register_test_scorers();
+    save_store_profile(json::object{{"language", "en"}});
+    ManagerApp app;
+    ASSERT_EQ(app.language_code, "en");
+    testing::BoxRecorder boxes;
+    const auto load = [&app] {
+        app.products.clear();
+        _load_local_catalog_cache_for_app(app);
+        return testing::pump_until([&] { return !app.products.empty(); });
+    };
+    verify_tenant(app, "alpha.myshopify.com");
+    fill_cache(app, 3);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(app.activity_status_var.get(), "Local data ready • products: 3 • collections: 1 • images: 2");
+
+    // Another store (or another account): the line of the previous one goes.
+    app.activity_progress_var.set(100);
+    _clear_active_shop_for_app(app);
+    EXPECT_EQ(app.activity_status_var.get(), "Ready");
+    EXPECT_EQ(app.activity_progress_var.get(), 0.0);
+
+    // The cache emptied: no count of records that are gone stays.
+    verify_tenant(app, "alpha.myshopify.com");
+    ASSERT_TRUE(load());
+    _clear_local_catalog_cache_for_app(app);
+    EXPECT_TRUE(app.products.empty());
+    EXPECT_EQ(app.activity_status_var.get(), "Ready");
+    set_ui_language("tr");
 }
 
 }  // namespace

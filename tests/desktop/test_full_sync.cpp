@@ -159,6 +159,10 @@ TEST_F(FullSyncTest, CancelDuringCollectionsKeepsTheListsAndStoredProducts) {
     EXPECT_EQ(row->detail, ui_text("İşlem kullanıcı tarafından iptal edildi."));
     EXPECT_TRUE(app.settings_sync_now_btn->isEnabled());
     EXPECT_TRUE(boxes.boxes().empty());
+    // The status line no longer shows the progress of the stopped read.
+    testing::pump();
+    EXPECT_EQ(app.activity_status_var.get(), ui_text("sync.status_cancelled"));
+    EXPECT_EQ(app.activity_progress_var.get(), 0.0);
 }
 
 // The store is dropped while the synchronisation runs (an overview that no
@@ -238,6 +242,10 @@ TEST_F(FullSyncTest, FailingRuleConditionsKeepTheSchemaAndAFailedKindReportsTheE
     EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
     EXPECT_EQ(boxes.boxes().back().title, ui_text("Senkronizasyon"));
     EXPECT_TRUE(app.settings_sync_now_btn->isEnabled());
+    // The status line says the run stopped, not that it goes on.
+    testing::pump();
+    EXPECT_EQ(app.activity_status_var.get(), ui_text("sync.status_failed"));
+    EXPECT_EQ(app.activity_progress_var.get(), 0.0);
 }
 
 }  // namespace
