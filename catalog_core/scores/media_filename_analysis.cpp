@@ -22,6 +22,7 @@ bool is_word_char(char32_t c) { return c == '_' || u_isalnum(static_cast<UChar32
 
 std::vector<std::string_view> split_hyphens(std::string_view slug) {
     std::vector<std::string_view> parts;
+    parts.reserve(8);
     std::size_t start = 0;
     while (start <= slug.size()) {
         std::size_t end = slug.find('-', start);
@@ -67,6 +68,26 @@ std::u32string measurement_text(std::string_view text) {
     return out;
 }
 
+// Only digits start a measurement. After folding, digits come from ASCII
+// digits and from characters beyond ASCII that are no letters (fractions,
+// full-width or superscript digits); letters such as ş or é never give one.
+bool may_hold_digits(std::string_view text) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            if (p[i] >= '0' && p[i] <= '9') return true;
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || !(u_isalpha(c) || text::is_unicode_space(static_cast<char32_t>(c)))) return true;
+    }
+    return false;
+}
+
 double parse_ascii_number(const std::u32string& t, std::size_t begin, std::size_t end) {
     std::string ascii;
     for (std::size_t i = begin; i < end; ++i) ascii.push_back(static_cast<char>(t[i]));
@@ -107,6 +128,9 @@ std::string_view file_stem(std::string_view name) {
 bool is_camera_name(std::string_view stem) {
     static constexpr std::array<std::string_view, 8> NAMES{"img",   "dsc",     "image",      "photo",
                                                            "picture", "pxl", "screenshot", "whatsapp"};
+    // Every name starts with one of these letters (in either case).
+    const char first = stem.empty() ? '\0' : static_cast<char>(stem.front() | 0x20);
+    if (std::string_view("idpsw").find(first) == std::string_view::npos) return false;
     if (!text::is_ascii(stem)) return false;
     const std::string lower = text::case_fold(stem);
     for (std::string_view name : NAMES) {
@@ -208,11 +232,7 @@ bool weak_title_match(std::string_view title_slug, std::string_view stem_slug) {
 
 MeasurementSets _measurement_values(std::string_view text) {
     MeasurementSets sets;
-    // Only digits start a measurement; folding makes digits only of ASCII
-    // digits and of characters beyond ASCII (fractions, full-width digits).
-    if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c & 0x80); })) {
-        return sets;
-    }
+    if (!may_hold_digits(text)) return sets;
     const std::u32string t = measurement_text(text);
     const std::size_t n = t.size();
     std::size_t i = 0;

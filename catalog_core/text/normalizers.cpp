@@ -181,13 +181,30 @@ std::string slugify_handle(std::string_view value) {
 
 std::string normalize_label(std::string_view value) {
     std::string out;
-    if (auto folded = fold_to_ascii(value, turkish_lower_ascii)) {
-        for (char c : *folded) {
-            c = ascii_lower(c);
-            if (is_ascii_alnum_lower(c)) out.push_back(c);
+    out.reserve(value.size());
+    // One pass while every character is ASCII or a Turkish letter; anything
+    // else takes the full Unicode road below.
+    const auto* p = reinterpret_cast<const uint8_t*>(value.data());
+    const auto n = static_cast<int32_t>(value.size());
+    int32_t i = 0;
+    bool folded = true;
+    while (i < n) {
+        UChar32 c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else {
+            U8_NEXT(p, i, n, c);
+            c = c < 0 ? c : turkish_lower_ascii(c);
+            if (c < 0 || c >= 0x80) {
+                folded = false;
+                break;
+            }
         }
-        return out;
+        const char lower = ascii_lower(static_cast<char>(c));
+        if (is_ascii_alnum_lower(lower)) out.push_back(lower);
     }
+    if (folded) return out;
+    out.clear();
     icu::UnicodeString s = map_code_points(to_ustring(value), turkish_lower_ascii);
     s.foldCase(U_FOLD_CASE_DEFAULT);
     const icu::UnicodeString plain = decompose_without_marks(s);

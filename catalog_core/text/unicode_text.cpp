@@ -3,6 +3,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace tessellor::text {
 
 bool is_unicode_space_beyond_ascii(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
@@ -17,12 +20,23 @@ std::string to_utf8(const icu::UnicodeString& s) {
     return out;
 }
 
-bool is_ascii(std::string_view s) {
-    for (unsigned char c : s) {
-        if (c >= 0x80) return false;
+namespace {
+
+// The length of the ASCII run at the start of s, eight bytes at a time.
+size_t ascii_prefix(std::string_view s) {
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ULL) break;
     }
-    return true;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
 }
+
+}  // namespace
+
+bool is_ascii(std::string_view s) { return ascii_prefix(s) == s.size(); }
 
 std::size_t code_point_count(std::string_view utf8) {
     std::size_t count = 0;
@@ -32,11 +46,11 @@ std::size_t code_point_count(std::string_view utf8) {
 
 bool is_valid_utf8(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t i = 0;
     const auto n = static_cast<int32_t>(s.size());
+    auto i = static_cast<int32_t>(ascii_prefix(s));
     while (i < n) {
         if (p[i] < 0x80) {  // runs of ASCII need no decoding
-            ++i;
+            i += static_cast<int32_t>(ascii_prefix(s.substr(static_cast<size_t>(i))));
             continue;
         }
         UChar32 c;

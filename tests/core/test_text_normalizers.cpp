@@ -1,5 +1,10 @@
 #include "catalog_core/text/html_entities.h"
 #include "catalog_core/text/normalizers.h"
+#include "catalog_core/text/pcre2_pattern.h"
+#include "catalog_core/text/unicode_text.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tessellor {
 namespace {
@@ -106,7 +112,40 @@ TEST(PlainTextFromHtml, TagsBreaksAndReferences) {
         {"&lt;b&gt;kalın&lt;/b&gt;", "<b>kalın</b>"},
         {"  <div> x </div>  ", "x"},
         {"a < b", "a < b"},
+        {"A<\u00a0bR\u2003/>B", "A\nB"},      // Unicode blanks inside a line break
+        {"A</ P >B<br/ >C", "A\nBC"},           // a blank before the slash is no line break
+        {"A< /p>B", "AB"},                      // nor one between < and / a paragraph end
+        {"<<br>p>x", "x"},                      // the break first, then the tag around it
+        {"a<>b<", "a<>b<"},
+        {"a <b>c</b", "a c</b"},
     });
+}
+
+// The tag rules against the patterns they stand for, applied one after the
+// other as regular expressions over every short mix of the characters that
+// matter.
+TEST(PlainTextFromHtml, AgreesWithTheTagPatterns) {
+    const text::Pcre2Pattern line_break{R"(<\s*br\s*/?>)", PCRE2_CASELESS};
+    const text::Pcre2Pattern paragraph_end{R"(</\s*p\s*>)", PCRE2_CASELESS};
+    const text::Pcre2Pattern any_tag{R"(<[^>]+>)"};
+    const auto reference = [&](const std::string& html) {
+        std::string s = line_break.replace_all(html, "\n");
+        s = paragraph_end.replace_all(s, "\n");
+        s = any_tag.replace_all(s, "");
+        return text::trim_space(text::decode_html_references(s));
+    };
+    const std::vector<std::string> pieces{"<", ">", "/", "b", "R", "p", "P", " ", "\u00a0", "x", "&amp;", "ş"};
+    std::vector<std::string> inputs{""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const auto& prefix : inputs) {
+            if (static_cast<int>(prefix.size()) < length - 1) continue;
+            for (const auto& piece : pieces) longer.push_back(prefix + piece);
+        }
+        inputs.insert(inputs.end(), longer.begin(), longer.end());
+        if (inputs.size() > 300000) break;
+    }
+    for (const auto& html : inputs) ASSERT_EQ(plain_text_from_html(html), reference(html)) << "[" << html << "]";
 }
 
 TEST(HtmlReferences, FollowHtml5Rules) {
