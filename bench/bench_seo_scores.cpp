@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
 #include <vector>
 
 namespace tessellor {
@@ -72,6 +73,31 @@ void BM_WholeCatalogSingleThread(benchmark::State& state) {
     state.counters["images"] = static_cast<double>(c.images.size());
 }
 BENCHMARK(BM_WholeCatalogSingleThread)->Unit(benchmark::kMillisecond);
+
+// The same pass split over worker threads (the context is built once and
+// only read by them), as a synchronisation or a list load may score.
+void BM_WholeCatalogParallel(benchmark::State& state) {
+    const auto& c = catalog();
+    const auto workers = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const MediaSeoContext context = build_media_seo_context(c.images);
+        std::vector<long long> sums(workers, 0);
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < workers; ++w) {
+            threads.emplace_back([&, w] {
+                long long sum = 0;
+                for (std::size_t i = w; i < c.products.size(); i += workers) sum += product_seo_score(c.products[i]).total;
+                const std::size_t begin = c.images.size() * w / workers, end = c.images.size() * (w + 1) / workers;
+                for (std::size_t i = begin; i < end; ++i) sum += media_seo_score(*c.images[i], &c.images, &context).total;
+                sums[w] = sum;
+            });
+        }
+        for (auto& t : threads) t.join();
+        benchmark::DoNotOptimize(sums);
+    }
+    state.counters["threads"] = static_cast<double>(workers);
+}
+BENCHMARK(BM_WholeCatalogParallel)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProductHealth(benchmark::State& state) {
     const auto& c = catalog();

@@ -270,8 +270,9 @@ MeasurementSets _measurement_values(std::string_view text) {
     return sets;
 }
 
-std::string _measurement_mismatch_reason(std::string_view product_title, std::string_view file_stem) {
-    const MeasurementSets title = _measurement_values(product_title);
+namespace {
+
+std::string mismatch_reason(const MeasurementSets& title, std::string_view file_stem) {
     if (title.grams.empty() && title.millilitres.empty()) return {};
     const MeasurementSets stem = _measurement_values(file_stem);
     const auto mismatch = [](const std::vector<double>& a, const std::vector<double>& b, const char* unit) {
@@ -287,6 +288,33 @@ std::string _measurement_mismatch_reason(std::string_view product_title, std::st
     return reason;
 }
 
+// What the checks need of a product title. The images of one product follow
+// each other in the lists, so the facts of the last title are kept per thread.
+struct TitleFacts {
+    std::string title;
+    std::string slug;
+    std::vector<std::string_view> parts;  // of slug
+    MeasurementSets measurements;
+};
+
+const TitleFacts& title_facts(std::string_view title) {
+    thread_local TitleFacts facts;
+    thread_local bool filled = false;
+    if (filled && facts.title == title) return facts;
+    facts.title.assign(title);
+    facts.slug = slugify_handle(title);
+    facts.parts = split_hyphens(facts.slug);
+    facts.measurements = _measurement_values(title);
+    filled = true;
+    return facts;
+}
+
+}  // namespace
+
+std::string _measurement_mismatch_reason(std::string_view product_title, std::string_view file_stem) {
+    return mismatch_reason(_measurement_values(product_title), file_stem);
+}
+
 std::vector<std::string> _filename_semantic_tokens(std::string_view text) { return slug_tokens(slugify_handle(text)); }
 
 std::vector<std::string> media_filename_issues(std::string_view file_name, std::string_view product_title) {
@@ -294,8 +322,9 @@ std::vector<std::string> media_filename_issues(std::string_view file_name, std::
     if (name.empty()) return {FILENAME_REASON_BLANK};
     const std::string_view stem = file_stem(name);
     const std::string label = normalize_label(stem);
-    const std::string title_slug = slugify_handle(product_title);
-    const std::vector<std::string_view> title_parts = split_hyphens(title_slug);
+    const TitleFacts& title = title_facts(product_title);
+    const std::string& title_slug = title.slug;
+    const std::vector<std::string_view>& title_parts = title.parts;
 
     std::vector<std::string> reasons;
     const bool camera = is_camera_name(stem);
@@ -317,7 +346,7 @@ std::vector<std::string> media_filename_issues(std::string_view file_name, std::
         if (!camera && !hash && !number && title_parts.size() >= 4 && weak_title_match(title_slug, stem_slug)) {
             reasons.emplace_back(FILENAME_REASON_WEAK_MATCH);
         }
-        std::string mismatch = _measurement_mismatch_reason(product_title, stem);
+        std::string mismatch = mismatch_reason(title.measurements, stem);
         if (!mismatch.empty()) reasons.push_back(std::move(mismatch));
     }
     return reasons;
