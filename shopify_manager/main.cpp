@@ -4,6 +4,7 @@
 #include "catalog_core/platform/platform.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/manager_app.h"
+#include "desktop/shell/preferences.h"
 #include "desktop/shell/process_locale.h"
 #include "desktop/shell/restart.h"
 #include "shopify_manager/startup.h"
@@ -37,11 +38,13 @@ int main(int argc, char** argv) {
     auto* window = new ManagerApp;
     window->show();
     app.exec();
+    // Changes of the preferences that still wait for their quiet time.
+    _flush_preferences_for_app(*window);
 
     if (restart_requested()) {
         // The new copy starts once this one has let go of the single-instance lock.
         instance.reset();
-        start_program_again();
+        finish_requested_restart();
     }
     // Detached workers may still run: leave without destroying shared state.
     std::fflush(stdout);

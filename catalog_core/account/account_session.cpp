@@ -109,6 +109,11 @@ void forget_account_session() {
 
 void forget_connection_config() { remove_if_present(app_paths().CONFIG_PATH); }
 
+bool is_signed_in_record(const boost::json::object& record) {
+    return !trim_text(json::get_string(record, "email")).empty() &&
+           !trim_text(json::get_string(record, "access_token")).empty();
+}
+
 KestrovaAuthSession session_from_record(const boost::json::object& record) {
     KestrovaAuthSession session;
     session.email = lower_text(trim_text(json::get_string(record, "email")));

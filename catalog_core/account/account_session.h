@@ -50,6 +50,12 @@ void forget_account_session();
 // Deletes connection.json of an earlier developer connection; a missing file is no error.
 void forget_connection_config();
 
+// True when a loaded record is a session one can work with: an e-mail and an
+// access token. A record whose tokens could not be read (protected for
+// another user or system, or under a lost key) keeps its e-mail for the
+// sign-in form but is no session.
+bool is_signed_in_record(const boost::json::object& record);
+
 // The session of a loaded record: e-mail lower-cased, tokens trimmed,
 // expires_at as a number or 0.
 KestrovaAuthSession session_from_record(const boost::json::object& record);

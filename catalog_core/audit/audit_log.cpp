@@ -2,15 +2,14 @@
 
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/platform/platform.h"
 
-#include <unicode/utf8.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <mutex>
-#include <sstream>
 
 namespace tessellor {
 
@@ -27,30 +26,54 @@ constexpr const char* AUDIT_LINE_END = "\r\n";
 constexpr const char* AUDIT_LINE_END = "\n";
 #endif
 
-bool is_valid_utf8(const std::string& bytes) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto length = static_cast<std::int32_t>(bytes.size());
-    std::int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
+// How much of the file's end is read at a time while looking for lines.
+constexpr std::size_t TAIL_BLOCK = 64 * 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// True when the file holds bytes and its last one is no line feed: a line
+// torn by a crash, which the next line must not be glued to.
+bool ends_inside_a_line(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (size <= 0 || std::fseek(file, -1, SEEK_END) != 0) return false;
+    return std::fgetc(file) != '\n';
 }
 
-// The lines of text without their line ends (LF or CR LF).
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+// The last `count` lines of the file (fewer when it holds fewer), oldest
+// first, without their line ends; only the file's end is read.
+std::vector<std::string> last_lines(std::ifstream& in, std::size_t count) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::string tail;
+    std::streamoff start = size;
+    std::size_t line_ends = 0;
+    // A line is complete once a line feed comes before it (or the file begins).
+    while (start > 0 && line_ends <= count) {
+        const std::streamoff block = std::min<std::streamoff>(static_cast<std::streamoff>(TAIL_BLOCK), start);
+        start -= block;
+        std::string chunk(static_cast<std::size_t>(block), '\0');
+        in.seekg(start);
+        if (!in.read(chunk.data(), block)) return {};
+        line_ends += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+        tail.insert(0, chunk);
     }
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    if (start > 0) pos = tail.find('\n') + 1;  // the first line began before what was read
+    while (pos < tail.size()) {
+        std::size_t end = tail.find('\n', pos);
+        if (end == std::string::npos) end = tail.size();
+        std::string_view line(tail.data() + pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        pos = end + 1;
+    }
+    if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
     return lines;
 }
 
@@ -86,18 +109,18 @@ std::string audit_line(const AuditEntry& entry) {
 
 bool append_audit_line(const std::filesystem::path& path, const AuditEntry& entry) noexcept {
     try {
-        const std::string line = audit_line(entry);
-        std::error_code ec;
-        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) return false;
+        std::string line = audit_line(entry);
+        if (path.has_parent_path()) platform::create_private_directories(path.parent_path());
         std::lock_guard guard(audit_file_lock());
-        std::FILE* file = std::fopen(path.string().c_str(), "ab");
+        const File file(platform::open_private_append(path));
         if (!file) return false;
-        // A buffer that holds the whole line: it reaches the file in one write.
-        std::setvbuf(file, nullptr, _IOFBF, line.size() + 1);
-        const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-        const bool closed = std::fclose(file) == 0;
-        return written && closed;
+        // A buffer that holds the whole line (and a line end before it): it
+        // reaches the file in one write.
+        std::setvbuf(file.get(), nullptr, _IOFBF, line.size() + std::char_traits<char>::length(AUDIT_LINE_END) + 1);
+        if (ends_inside_a_line(file.get())) line = AUDIT_LINE_END + line;
+        std::fseek(file.get(), 0, SEEK_END);  // from reading to writing
+        const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+        return written && std::fflush(file.get()) == 0;
     } catch (...) {
         return false;
     }
@@ -110,14 +133,10 @@ std::vector<AuditEntry> read_recent_audit(const std::filesystem::path& path, std
         if (shop.empty() || limit == 0) return newest_first;
         std::ifstream in(path, std::ios::binary);
         if (!in) return newest_first;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad() || !is_valid_utf8(text)) return newest_first;
-
-        const auto lines = split_lines(text);
-        const std::size_t window = 5 * limit;
-        const std::size_t first = lines.size() > window ? lines.size() - window : 0;
-        for (std::size_t i = lines.size(); i > first && newest_first.size() < limit; --i) {
-            const auto parsed = json::parse(lines[i - 1]);
+        const auto lines = last_lines(in, 5 * limit);
+        for (auto it = lines.rbegin(); it != lines.rend() && newest_first.size() < limit; ++it) {
+            // Each line on its own: a torn or damaged line is skipped, never the history.
+            const auto parsed = json::parse(*it);
             if (!parsed || !parsed->is_object()) continue;
             const auto& object = parsed->get_object();
             const auto* stored_shop = json::find(object, "shop");

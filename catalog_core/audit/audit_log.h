@@ -34,15 +34,19 @@ AuditEntry audit_entry_from_object(const boost::json::object& object);
 // The serialised entry and its line end, as one text.
 std::string audit_line(const AuditEntry& entry);
 
-// Appends one line to path, creating its folders. The whole line goes out
-// in one write under a process-wide lock, so lines appended from several
-// threads never interleave. False on any failure; never throws.
+// Appends one line to path, creating its folders (the file readable only by
+// the user). When the file ends inside a line (a crash tore it), a line end
+// comes first, so the new line stands on its own. The whole line goes out in
+// one write under a process-wide lock, so lines appended from several threads
+// never interleave. False on any failure; never throws.
 bool append_audit_line(const std::filesystem::path& path, const AuditEntry& entry) noexcept;
 
 // At most limit entries of shop, newest first, taken from the last
-// 5 * limit lines of the file whatever shop those belong to. Lines that are
-// not JSON objects are skipped; a missing, unreadable or non-UTF-8 file, or
-// an empty shop, gives an empty list. Never throws.
+// 5 * limit lines of the file whatever shop those belong to; only the end of
+// the file is read, so a large log costs no more than a small one. Each line
+// is checked on its own: a line that is torn, not UTF-8 or not a JSON object
+// is skipped. A missing or unreadable file, or an empty shop, gives an empty
+// list. Never throws.
 std::vector<AuditEntry> read_recent_audit(const std::filesystem::path& path, std::string_view shop,
                                           std::size_t limit = 100) noexcept;
 

@@ -1,5 +1,6 @@
 #include "catalog_core/base/json_io.h"
 
+#include "catalog_core/platform/platform.h"
 #include "catalog_core/text/unicode_text.h"
 
 #include <boost/json/basic_parser_impl.hpp>
@@ -10,13 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tessellor::json {
 namespace {
@@ -282,52 +279,8 @@ object read_object_file(const std::filesystem::path& path) noexcept {
     return {};
 }
 
-StagedFile::StagedFile(const std::filesystem::path& target, std::string_view content) : target_(target) {
-    namespace fs = std::filesystem;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path());
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
-    temporary_ = target.string() + suffix;
-    auto fail = [&](const char* what) {
-        const int saved = errno ? errno : EIO;
-        std::error_code ignore;
-        fs::remove(temporary_, ignore);
-        throw fs::filesystem_error(what, target_, std::error_code(saved, std::generic_category()));
-    };
-    int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) fail("cannot create temporary file");
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            fail("cannot write temporary file");
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) { int saved = errno; ::close(fd); errno = saved; fail("cannot flush temporary file"); }
-    if (::close(fd) != 0) fail("cannot close temporary file");
-}
-
-StagedFile::~StagedFile() {
-    if (committed_) return;
-    std::error_code ignore;
-    std::filesystem::remove(temporary_, ignore);
-}
-
-void StagedFile::commit() {
-    std::error_code ec;
-    std::filesystem::rename(temporary_, target_, ec);
-    if (ec) throw std::filesystem::filesystem_error("cannot replace file", target_, ec);
-    committed_ = true;
-}
-
 void write_file_atomic(const std::filesystem::path& path, std::string_view content) {
-    StagedFile(path, content).commit();
+    platform::save_file_atomically(path, content);
 }
 
 void write_json_atomic(const std::filesystem::path& path, const value& v) {

@@ -3,6 +3,8 @@
 // throws, the two written forms (indented by 2, or one line), numbers in their
 // shortest round-trip form, and atomic replacement of files.
 
+#include "catalog_core/platform/platform.h"
+
 #include <boost/json.hpp>
 
 #include <filesystem>
@@ -37,30 +39,17 @@ value read_file(const std::filesystem::path& path) noexcept;
 // The file's object; an empty object when the file does not hold one.
 object read_object_file(const std::filesystem::path& path) noexcept;
 
-// A file written in full to a unique temporary file beside its target and
-// flushed to disk, not yet in place: commit() renames it over the target in
-// one step, so a caller can write first and only rename under a lock. A
-// staged file that is never committed is removed. Creates the parent
-// folders. Throws std::filesystem::filesystem_error.
-class StagedFile {
-public:
-    StagedFile(const std::filesystem::path& target, std::string_view content);
-    ~StagedFile();
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
+// A file written in full to a temporary file beside its target and flushed,
+// not yet in place: commit() renames it over the target in one step, so a
+// caller can write first and only rename under a lock. One never committed is
+// removed. The two steps of the platform layer's atomic save.
+using StagedFile = platform::StagedSave;
 
-    const std::filesystem::path& temporary_path() const { return temporary_; }
-    void commit();
-
-private:
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    bool committed_ = false;
-};
-
-// Writes content to a unique temporary file beside path, flushes it to disk
-// and renames it over path, so readers see the old or the new file, never a
-// half-written one. Creates the parent folders. Throws std::filesystem::filesystem_error.
+// The atomic save of the platform layer (platform::save_file_atomically):
+// a temporary file beside path, flushed and renamed over it, so readers see
+// the old or the new file, never a half-written one; parent folders created
+// private; leftovers of interrupted saves removed. Throws
+// std::filesystem::filesystem_error with the system's cause.
 void write_file_atomic(const std::filesystem::path& path, std::string_view content);
 // dump_pretty plus a final line break, written atomically.
 void write_json_atomic(const std::filesystem::path& path, const value& v);

@@ -9,6 +9,8 @@ namespace tessellor {
 
 // The stored record; an empty record when the file is absent, unreadable,
 // not JSON (invalid UTF-8 and truncated files included) or not an object.
+// A file that holds no record is kept beside as store_profile.json.damaged
+// (replacing an older such copy) before any save replaces it.
 json::object load_store_profile() noexcept;
 
 // Writes the whole record, creating the data folder when needed. The file is

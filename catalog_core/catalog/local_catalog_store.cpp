@@ -1,5 +1,6 @@
 #include "catalog_core/catalog/local_catalog_store.h"
 
+#include "catalog_core/platform/platform.h"
 #include "catalog_core/text/ascii_text.h"
 #include "catalog_core/base/time_stamps.h"
 
@@ -131,7 +132,10 @@ bool any_record_with_id(const CatalogRecords& records) {
 LocalCatalogStore::LocalCatalogStore(std::filesystem::path path, std::string_view shop)
     : path_(std::move(path)), shop_(trim_lower(shop)) {
     if (shop_.empty()) throw std::invalid_argument("shop is required");
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path());
+    if (path_.has_parent_path()) platform::create_private_directories(path_.parent_path());
+    // Made readable only by the user before SQLite opens it; its -wal and
+    // -shm companions take the database file's mode.
+    platform::create_private_file(path_);
     _initialize();
 }
 

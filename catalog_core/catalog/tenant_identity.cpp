@@ -1,5 +1,7 @@
 #include "catalog_core/catalog/tenant_identity.h"
 
+#include "catalog_core/platform/platform.h"
+
 #include "catalog_core/account/backend_text.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/store/secure_backend_client.h"
@@ -41,7 +43,7 @@ std::filesystem::path tenant_backup_dir(const TenantIdentity& tenant) {
     }
     const auto dir = app_paths().BATCH_BACKUP_DIR /
                      tenant_key(tenant.account_user_id, tenant.active_shop_id, tenant.shop);
-    std::filesystem::create_directories(dir);
+    platform::create_private_directories(dir);
     return dir;
 }
 

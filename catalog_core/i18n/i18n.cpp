@@ -41,6 +41,7 @@ struct Discovery {
 // The active language with its texts; replaced whole by every selection.
 struct Active {
     std::string code = "tr";
+    std::string damaged_pack;  // the file the selection passed over
     PackTexts pack;
     PackTexts fallback;
     TextMap reverse;
@@ -137,10 +138,14 @@ std::string find_template(const Active& active, std::string_view value) {
 
 LocalePack read_locale_pack(const std::filesystem::path& file) noexcept {
     try {
-        const json::object o = json::read_object_file(file);
-        return {json::get_object(o, "meta"), json::get_object(o, "phrases"), json::get_object(o, "messages")};
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return {};
+        const json::value v = json::read_file(file);
+        if (!v.is_object()) return LocalePack{{}, {}, {}, true};
+        const json::object& o = v.get_object();
+        return {json::get_object(o, "meta"), json::get_object(o, "phrases"), json::get_object(o, "messages"), false};
     } catch (...) {
-        return {};
+        return LocalePack{{}, {}, {}, true};
     }
 }
 
@@ -215,11 +220,21 @@ void set_language(std::string_view requested) {
         else code = SUPPORTED_LANGUAGES.front().code;
     }
     const auto current = g_discovery.load();
+    auto read_pack = [&](const std::string& c) {
+        return current->folder ? read_locale_pack(*current->folder / (c + ".json")) : LocalePack{};
+    };
+    LocalePack pack = read_pack(code);
+    std::string damaged;
+    if (pack.damaged && code != "tr") {
+        // A damaged pack would show message keys: Turkish instead, and a note.
+        damaged = code + ".json";
+        code = "tr";
+        pack = read_pack(code);
+    }
     auto active = std::make_shared<Active>();
     active->code = code;
+    active->damaged_pack = damaged;
     active->fallback = g_active.load()->fallback;
-    const LocalePack pack =
-        current->folder ? read_locale_pack(*current->folder / (code + ".json")) : LocalePack{};
     active->pack = pack_texts(pack);
     active->reverse = current->all_reverse;
     // File order: a later pair wins. An empty translation never maps back, so
@@ -231,6 +246,8 @@ void set_language(std::string_view requested) {
 }
 
 std::string language() { return g_active.load()->code; }
+
+std::string damaged_pack() { return g_active.load()->damaged_pack; }
 
 json::object language_meta(std::optional<std::string_view> code) {
     const std::string key = code ? normalize_code(*code) : language();

@@ -24,6 +24,7 @@ struct LocalePack {
     json::object meta;
     json::object phrases;
     json::object messages;
+    bool damaged = false;  // the file exists but is unreadable, not JSON or not an object
 };
 LocalePack read_locale_pack(const std::filesystem::path& file) noexcept;
 
@@ -46,8 +47,12 @@ inline constexpr const char* UI_TEXT_PREFIXES[] = {"Gösterilen:", "Seçili:", "
 
 void configure(const std::filesystem::path& folder, std::string_view language = "tr");
 LanguageList discover_languages(const std::filesystem::path& folder);
+// A listed language whose pack file is damaged selects Turkish instead.
 void set_language(std::string_view code);
 std::string language();
+// The file name of the pack the last selection could not use because it was
+// damaged (Turkish was selected instead); empty when the selection was whole.
+std::string damaged_pack();
 // A copy of the pack's meta (code lower-cased first); empty for a code without a pack.
 json::object language_meta(std::optional<std::string_view> code = std::nullopt);
 std::string text(std::string_view value, const TextParams& params = {});

@@ -3,9 +3,11 @@
 // platform/windows/ (Win32 API and the standard library only); the Linux side
 // in platform/linux/. The rest of the program calls only these functions.
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tessellor::platform {
 
@@ -28,8 +30,62 @@ std::string user_default_locale_name();
 // (platform/windows/ also names them _dpapi_protect/_dpapi_unprotect).
 std::string protect_token(const std::string& token);
 std::string unprotect_token(const std::string& stored);
+// True once after a damaged key of the token protection was replaced by a new
+// one (the tokens saved under the old key are lost: the user signs in again);
+// false otherwise, and always where the system keeps the key itself.
+bool take_token_key_notice();
 
 // Opens a folder in the system's file manager; false when that failed.
 bool open_folder_in_shell(const std::filesystem::path& folder);
+
+// The atomic save in two steps. The constructor creates the missing parent
+// folders (private_directories), removes the temporary files that earlier
+// interrupted saves of the same target left (the temporary file of a save
+// still running, in any process, is left alone), writes content to a
+// temporary file beside the target (named by save_file_names.h) and flushes
+// it to the disk; commit() then replaces the target with it in one rename, so
+// a reader sees the old file or the new one, never a part. A staged save that
+// is never committed is removed. Both steps throw
+// std::filesystem::filesystem_error carrying the system's own cause; a failed
+// save leaves the previous file as it was and no temporary file behind.
+// POSIX: open, write, fsync, rename (files 0600; the temporary file stays
+// open and locked until it is renamed). Windows: write, FlushFileBuffers,
+// then MoveFileExW with replace and write-through.
+class StagedSave {
+public:
+    StagedSave(const std::filesystem::path& target, std::string_view content);
+    ~StagedSave();
+    StagedSave(const StagedSave&) = delete;
+    StagedSave& operator=(const StagedSave&) = delete;
+
+    const std::filesystem::path& temporary_path() const { return temporary_; }
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    void* handle_ = nullptr;  // the open temporary file (the system's own kind of handle)
+    bool committed_ = false;
+};
+
+// Both steps at once.
+void save_file_atomically(const std::filesystem::path& path, std::string_view content);
+// Removes the temporary files of interrupted saves in folder and its
+// subfolders (at start); a missing folder is no error. Never throws.
+void remove_interrupted_saves(const std::filesystem::path& folder) noexcept;
+
+// Creates folder with its missing parents, each new one readable only by the
+// user (0700 on POSIX). Throws std::filesystem::filesystem_error.
+void create_private_directories(const std::filesystem::path& folder);
+// Makes an existing folder or file readable only by the user (0700 for
+// folders, 0600 for files on POSIX; Windows folders of the user's profile are
+// private already). False when that failed.
+bool restrict_to_user(const std::filesystem::path& path) noexcept;
+// Creates an empty file readable only by the user when none exists (so a
+// database made in it keeps that mode); an existing file is left as it is.
+void create_private_file(const std::filesystem::path& path);
+// Opens the file for reading and appending ("a+b"), creating it readable only
+// by the user; nullptr on failure (errno tells why).
+std::FILE* open_private_append(const std::filesystem::path& path);
 
 }  // namespace tessellor::platform

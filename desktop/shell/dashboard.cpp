@@ -2,10 +2,13 @@
 
 #include "catalog_core/catalog_view/seo_attention.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/base/constants.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"
+#include "desktop/shell/threading.h"
+#include "desktop/store/tenant_guards.h"
 #include "catalog_core/catalog_view/derived_media.h"
 
 #include <QTreeWidget>
@@ -49,12 +52,13 @@ void refresh_dashboard(ManagerApp& app) {
     _refresh_history(app);
 }
 
-void _refresh_history(ManagerApp& app) {
+namespace {
+
+void show_history(ManagerApp& app, const std::vector<AuditEntry>& entries) {
     QTreeWidget* tree = app.dashboard_history_tree;
-    if (!tree) return;
     tree->clear();
     QList<QTreeWidgetItem*> rows;
-    for (const auto& entry : _read_audit(app, DASHBOARD_HISTORY_LIMIT)) {
+    for (const auto& entry : entries) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, qs(history_time(entry.time)));
         item->setText(1, qs(entry.kind));
@@ -63,6 +67,26 @@ void _refresh_history(ManagerApp& app) {
         rows.push_back(item);
     }
     tree->addTopLevelItems(rows);
+}
+
+}  // namespace
+
+void _refresh_history(ManagerApp& app) {
+    if (!app.dashboard_history_tree) return;
+    const std::string shop = _authenticated_shop_for_app(app);
+    const std::uint64_t ticket = ++app._history_read_ticket;
+    // Rows of another shop never stay while the new ones are read.
+    if (shop != app._history_shop) show_history(app, {});
+    app._history_shop = shop;
+    if (shop.empty()) return;
+    // The file is read off the window thread: a large log never stalls it.
+    run_worker([&app, shop, ticket] {
+        auto entries = read_recent_audit(app_paths().AUDIT_LOG_PATH, shop, DASHBOARD_HISTORY_LIMIT);
+        post_to_window(app, [&app, ticket, entries = std::move(entries)] {
+            if (ticket != app._history_read_ticket || !app.dashboard_history_tree) return;  // a newer read runs
+            show_history(app, entries);
+        });
+    });
 }
 
 void _show_history_detail(ManagerApp& app) {

@@ -1,5 +1,7 @@
 #include "desktop/shell/foundation_bridge.h"
 
+#include "catalog_core/base/data_folder.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/language_detection.h"
 #include "catalog_core/i18n/language_display.h"
 #include "catalog_core/base/store_profile.h"
@@ -17,7 +19,11 @@ void save_profile(const json::object& profile) { save_store_profile(profile); }
 
 bool run_tenant_cache_reset() { return _run_v053_tenant_cache_migration(); }
 
+void prepare_data_folder() { tessellor::prepare_data_folder(); }
+
 std::string apply_start_language(json::object& profile) { return tessellor::apply_start_language(profile); }
+
+std::string damaged_language_pack() { return i18n::damaged_pack(); }
 
 std::vector<std::string> language_display_values() { return _language_display_values(); }
 

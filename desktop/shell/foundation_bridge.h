@@ -15,10 +15,16 @@ json::object load_profile();
 void save_profile(const json::object& profile);
 // True only when the reset ran and wrote its marker.
 bool run_tenant_cache_reset();
+// The data folder made private and cleared of leftovers of interrupted saves.
+void prepare_data_folder();
 
 // Chooses the start language, writes it into the record (saved when it
 // differs; a failed save is ignored) and activates it. Returns the code.
 std::string apply_start_language(json::object& profile);
+
+// The file name of the chosen language pack that was damaged (Turkish shows
+// instead); empty when the chosen pack loaded.
+std::string damaged_language_pack();
 
 std::vector<std::string> language_display_values();
 std::string language_display(const std::string& code);

@@ -3,11 +3,13 @@
 #include "catalog_core/account/account_session.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/platform/platform.h"
 #include "catalog_core/taxonomy/category_ranking.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/changes/pending_model.h"
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/page_builders.h"
+#include "desktop/shell/preferences.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace tessellor {
@@ -46,12 +49,21 @@ ManagerApp::ManagerApp() {
     const std::string stored_output = json::get_string(store_profile, "output_dir");
     output_dir = stored_output.empty() ? default_output_dir() : stored_output;
     output_var.set(output_dir);
-    activity_status_var.set(_cache_reset_ran ? ui_text("security.cache_reset_notice") : ui_text("Hazır"));
     sidebar_profile_name_var.set(ui_text("account.sign_in"));
     sidebar_profile_detail_var.set(ui_text("account.sign_in_hint_short"));
     language_var.set(shell_bridge::language_display(language_code));
-    // The developer connection file of earlier versions goes at every start.
-    forget_connection_config();
+    // The developer connection file of earlier versions goes at every start;
+    // one that cannot go (a folder in its place, a file of another user) is
+    // noted, and the program goes on.
+    try {
+        forget_connection_config();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tessellor: %s\n", e.what());
+        _startup_notes.push_back(ui_text("shell.connection_file_kept", {{"error", e.what()}}));
+    }
+    // The saved sign-in could not be read because its key file was damaged.
+    if (platform::take_token_key_notice()) _startup_notes.push_back(ui_text("account.token_key_renewed"));
+    activity_status_var.set(_startup_status_text());
 
     _build_layout();
     _install_pending_model_for_app(*this);
@@ -63,6 +75,7 @@ ManagerApp::ManagerApp() {
 }
 
 ManagerApp::~ManagerApp() {
+    _flush_preferences_for_app(*this);
     register_live_window(*this, false);
     // Widgets go first, while every state they are bound to still exists.
     if (_busy_progress_win) delete _busy_progress_win.data();
@@ -70,6 +83,12 @@ ManagerApp::~ManagerApp() {
     for (auto& [key, timer] : _debounce_jobs) delete timer;
     _debounce_jobs.clear();
     delete takeCentralWidget();
+}
+
+std::string ManagerApp::_startup_status_text() const {
+    std::string text = _cache_reset_ran ? ui_text("security.cache_reset_notice") : std::string();
+    for (const auto& note : _startup_notes) text += (text.empty() ? "" : " • ") + note;
+    return text.empty() ? ui_text("Hazır") : text;
 }
 
 void ManagerApp::_setup_window() {
@@ -150,6 +169,7 @@ void ManagerApp::closeEvent(QCloseEvent* event) {
         return;
     }
     _pending_loss_accepted = true;
+    _flush_preferences_for_app(*this);  // the window's changes reach the file when it closes
     QMainWindow::closeEvent(event);
 }
 
@@ -188,13 +208,6 @@ void ManagerApp::_schedule_startup_timers() {
     QTimer::singleShot(1300, this, guard_command(*this, "Hata", [this] {
         if (hooks.silent_update_check) hooks.silent_update_check();
     }));
-}
-
-void ManagerApp::_save_preference(const std::string& key, json::value value) {
-    json::object copy = store_profile;
-    copy[key] = std::move(value);
-    store_profile = copy;
-    shell_bridge::save_profile(copy);
 }
 
 }  // namespace tessellor

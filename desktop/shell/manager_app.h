@@ -113,7 +113,9 @@ private:
     void _open_start_page();
     void _schedule_startup_timers();
     void _recolour_sidebar(int page);
-    void _save_preference(const std::string& key, json::value value);
+    // The first text of the status line: the reset notice and the notes of
+    // start-up, or "Hazır" when there is nothing to say.
+    std::string _startup_status_text() const;
 };
 
 // Page number <-> sidebar id of the navigation table; other ids give page 0.

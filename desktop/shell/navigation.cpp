@@ -5,6 +5,7 @@
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
+#include "desktop/shell/preferences.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/tree_roles.h"
 #include "desktop/shell/restart.h"
@@ -53,11 +54,7 @@ void ManagerApp::_select_nav(int sidebar_id) {
     if (!tabs || page >= tabs->count()) return;
     tabs->setCurrentIndex(page);
     _active_nav_target = page;
-    try {
-        _save_preference("last_nav_target", page);
-    } catch (...) {
-        // The window's record holds the page; the next save writes it.
-    }
+    _set_preference_for_app(*this, "last_nav_target", page);
     _recolour_sidebar(page);
     if (page == 8 && hooks.refresh_account_ui) hooks.refresh_account_ui();
     if (page == 0 && hooks.refresh_dashboard) hooks.refresh_dashboard();
@@ -83,7 +80,7 @@ void ManagerApp::_apply_language_choice() {
     if (code == language_code) return;
     const json::object before = store_profile;
     try {
-        _save_preference("language", json::value(code.c_str()));
+        _save_preference_now_for_app(*this, "language", json::value(code.c_str()));
     } catch (...) {
         // Not saved: the language in use comes back in memory and in both
         // boxes, so no later save of another preference writes the new one.

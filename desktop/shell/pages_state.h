@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QPushButton;
 class QTabWidget;
@@ -24,6 +25,10 @@ struct PagesState {
     std::array<TextVar, 4> dashboard_metric_vars{TextVar{"—"}, TextVar{"—"}, TextVar{"—"}, TextVar{"—"}};
     QTreeWidget* dashboard_history_tree = nullptr;
     std::optional<std::int64_t> _dashboard_seo_count_cache;
+    // The history is read on a worker: the number of the latest read (an
+    // older read that ends later is dropped) and the shop its rows belong to.
+    std::uint64_t _history_read_ticket = 0;
+    std::string _history_shop;
 
     // Settings.
     BoolVar load_cache_on_start_var{true};

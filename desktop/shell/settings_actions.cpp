@@ -6,6 +6,7 @@
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
+#include "desktop/shell/preferences.h"
 #include "desktop/shell/qt_text.h"
 
 #include <QDir>
@@ -15,11 +16,8 @@
 namespace tessellor {
 
 bool _save_preference_for_app(ManagerApp& app, const std::string& key, json::value value) {
-    json::object copy = app.store_profile;
-    copy[key] = std::move(value);
-    app.store_profile = copy;
     try {
-        shell_bridge::save_profile(copy);
+        _save_preference_now_for_app(app, key, std::move(value));
         return true;
     } catch (const std::exception& e) {
         showerror(&app, "Ayarlar", e.what());
@@ -30,7 +28,7 @@ bool _save_preference_for_app(ManagerApp& app, const std::string& key, json::val
 void _open_data_folder_for_app(ManagerApp& app) {
     const auto folder = app_paths().DATA_DIR;
     try {
-        std::filesystem::create_directories(folder);
+        platform::create_private_directories(folder);
     } catch (const std::exception& e) {
         showerror(&app, "Ayarlar", e.what());
         return;

@@ -35,6 +35,7 @@ namespace tessellor {
 struct ShellState {
     // Preferences and language.
     json::object store_profile;
+    bool _preferences_changed = false;  // the record holds changes the file lacks (preferences.h)
     std::string language_code;
     std::string output_dir;
     TextVar output_var;

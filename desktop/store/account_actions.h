@@ -28,7 +28,7 @@ void _account_logout_for_app(ManagerApp& app);
 // busy operation is open. Window thread.
 void _account_session_refused_for_app(ManagerApp& app, std::int64_t auth_generation);
 
-// The signed-in test: the saved session has an e-mail.
+// The signed-in test: the saved session has an e-mail and an access token.
 bool _account_signed_in_for_app(const ManagerApp& app);
 
 // The sidebar dot of a signed-in account.

@@ -7,6 +7,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/text/ascii_text.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
@@ -25,8 +26,21 @@ namespace tessellor {
 
 namespace {
 
+// The e-mail of the saved session; empty when there is no session to work
+// with (no e-mail, or tokens that cannot be read).
 std::string saved_email() {
-    return lower_text(trim_text(json::get_string(load_account_session(), "email")));
+    const json::object saved = load_account_session();
+    if (!is_signed_in_record(saved)) return {};
+    return lower_text(trim_text(json::get_string(saved, "email")));
+}
+
+// A role code of the account service in the interface language, through its
+// message key ("owner" -> account.role.owner); a code without a key shows as
+// it came.
+std::string role_text(const std::string& role) {
+    const std::string key = "account.role." + ascii_lower(role);
+    const std::string text = ui_text(key);
+    return text == key ? role : text;
 }
 
 void fill_shop_list(ManagerApp& app, const std::vector<ShopMembership>& shops, const std::string& active_shop) {
@@ -45,7 +59,7 @@ void fill_shop_list(ManagerApp& app, const std::vector<ShopMembership>& shops, c
         rows[key] = item;
         const std::string role = trim_text(shop.role).empty() ? std::string("member") : trim_text(shop.role);
         const std::string status = shop.status == "active" ? "account.shop_active" : "account.shop_inactive";
-        const QStringList columns{qs(account::shop_list_name(shop)), qs(trim_text(shop.shop_domain)), qs(ui_text(role)),
+        const QStringList columns{qs(account::shop_list_name(shop)), qs(trim_text(shop.shop_domain)), qs(role_text(role)),
                                   qs(ui_text(status))};
         for (int column = 0; column < columns.size(); ++column) item->setText(column, columns[column]);
         item->setData(0, Qt::UserRole, qs(shop.shop_domain));  // the row's id: the domain as given
@@ -98,7 +112,7 @@ void _account_apply_overview_for_app(ManagerApp& app, const KestrovaAuthSession&
                                     : !active_shop.empty() ? active_shop
                                                            : ui_text("account.no_active_shop"));
     const std::string role = has_membership ? trim_text(membership->second.role) : std::string();
-    app.account_role_var.set(role.empty() ? "—" : ui_text(role));
+    app.account_role_var.set(role.empty() ? "—" : role_text(role));
     fill_shop_list(app, shops, active_shop);
 
     _set_account_auth_actions_for_app(app, true);

@@ -8,7 +8,7 @@ namespace tessellor {
 
 std::string _initial_shop_var_text() {
     const json::object saved = load_account_session();
-    if (trim_text(json::get_string(saved, "email")).empty()) return {};
+    if (!is_signed_in_record(saved)) return {};
     return lower_text(trim_text(json::get_string(saved, "shop")));
 }
 

@@ -21,7 +21,7 @@ class QWidget;
 
 namespace tessellor {
 
-// The shop domain of the saved session when it has an e-mail (the start value of shop_var).
+// The shop domain of the saved session when it is one to work with (the start value of shop_var).
 std::string _initial_shop_var_text();
 
 struct AccountState {

@@ -61,6 +61,21 @@ TEST_F(AccountSessionFile, SaveWritesTheKeysInOrderWithProtectedTokens) {
     EXPECT_EQ(json::get_string(empty_tokens, "shop"), "");
 }
 
+// The tokens of a record that cannot be read leave an e-mail behind, which
+// the sign-in form may offer again; no session can be worked with.
+TEST_F(AccountSessionFile, ARecordWithoutAnAccessTokenIsNoSession) {
+    EXPECT_FALSE(is_signed_in_record(load_account_session()));  // no file
+    save_account_session({"a@b.c", "at-1", "rt-1", 1.0}, "demo.myshopify.com");
+    EXPECT_TRUE(is_signed_in_record(load_account_session()));
+    write_raw(R"({"email": "a@b.c", "shop": "demo.myshopify.com", "access_token_protected": "dpapi:AQIDBA==",
+                  "refresh_token_protected": "dpapi:AQIDBA=="})");
+    const auto foreign = load_account_session();
+    EXPECT_EQ(json::get_string(foreign, "email"), "a@b.c");
+    EXPECT_FALSE(is_signed_in_record(foreign));
+    EXPECT_FALSE(is_signed_in_record(json::object{{"email", "a@b.c"}, {"access_token", "  "}}));
+    EXPECT_FALSE(is_signed_in_record(json::object{{"email", ""}, {"access_token", "at"}}));
+}
+
 TEST_F(AccountSessionFile, DamagedOrForeignFilesLoadAsNoSession) {
     const std::string foreign = [] {
         testing::TempDataDir other_user;

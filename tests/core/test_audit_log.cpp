@@ -91,12 +91,64 @@ TEST(AuditFile, DamagedLinesAreSkippedTheOthersShow) {
     EXPECT_EQ(got[2].title, "one");
 }
 
-TEST(AuditFile, InvalidUtf8FileGivesNothing) {
+TEST(AuditFile, ALineThatIsNoUtf8IsSkippedTheOthersShow) {
     testing::TempDir dir;
     const auto path = dir.path() / "audit_log.jsonl";
-    ASSERT_TRUE(append_audit_line(path, entry("a", "ok")));
-    std::ofstream(path, std::ios::binary | std::ios::app) << "\xff\xfe\n";
-    EXPECT_TRUE(read_recent_audit(path, "a").empty());
+    ASSERT_TRUE(append_audit_line(path, entry("a", "before")));
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\xff\xfe\n"
+                                                          << R"({"shop": "a", "title": "bad \xc3"})" << "\n";
+    ASSERT_TRUE(append_audit_line(path, entry("a", "after")));
+    const auto got = read_recent_audit(path, "a");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].title, "after");
+    EXPECT_EQ(got[1].title, "before");
+}
+
+// A crash in the middle of an append leaves half a line (cut inside a
+// Turkish letter here) without a line end.
+TEST(AuditFile, ALineTornByACrashNeverHidesTheHistory) {
+    testing::TempDir dir;
+    const auto path = dir.path() / "audit_log.jsonl";
+    ASSERT_TRUE(append_audit_line(path, entry("a", "one")));
+    ASSERT_TRUE(append_audit_line(path, entry("a", "two")));
+    const std::string torn = audit_line(entry("a", "Ürün verisi"));
+    std::ofstream(path, std::ios::binary | std::ios::app) << torn.substr(0, torn.find("Ü") + 1);
+
+    const auto before_next = read_recent_audit(path, "a");
+    ASSERT_EQ(before_next.size(), 2u);
+    EXPECT_EQ(before_next[0].title, "two");
+
+    ASSERT_TRUE(append_audit_line(path, entry("a", "three")));
+    const auto got = read_recent_audit(path, "a");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].title, "three");  // the new line stands on its own, not glued to the torn one
+    EXPECT_EQ(got[1].title, "two");
+    const std::string text = read_all(path);
+    EXPECT_TRUE(text.ends_with("\n" + audit_line(entry("a", "three")))) << text.substr(text.size() - 200);
+}
+
+// Only the end of the file is read: damage far before the newest lines, and
+// lines longer than the blocks read from the end, change nothing.
+TEST(AuditFile, TheNewestLinesAreReadFromTheEndOfALargeFile) {
+    testing::TempDir dir;
+    const auto path = dir.path() / "audit_log.jsonl";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(3 * 1024 * 1024, '\xff') << "\n";  // an old damaged stretch
+        for (int i = 0; i < 40; ++i) {
+            out << json::dump_line(audit_entry_object(entry(i % 2 ? "a" : "b", "line " + std::to_string(i),
+                                                            std::string(50000 + i * 997, 'd'))))
+                << (i % 3 ? "\n" : "\r\n");
+        }
+    }
+    const auto got = read_recent_audit(path, "a", 4);  // the last 20 lines, 10 of them of shop a
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].title, "line 39");
+    EXPECT_EQ(got[3].title, "line 33");
+    EXPECT_EQ(got[0].detail.size(), 50000u + 39 * 997);
+    const auto ten = read_recent_audit(path, "a", 30);  // every line is examined
+    ASSERT_EQ(ten.size(), 20u);
+    EXPECT_EQ(ten.back().title, "line 1");
 }
 
 TEST(AuditFile, OnlyTheLastFiveTimesLimitLinesAreExamined) {

@@ -1,3 +1,4 @@
+#include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/dynamic_ui_patterns.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/json_access.h"
@@ -79,10 +80,29 @@ TEST(LanguageDiscovery, BrokenPackIsListedEmptyAndOthersStillLoad) {
         .add("list.json", "[1, 2]").add("bad.json", "\xff\xfe{}");
     i18n::configure(packs.path(), "de");
     EXPECT_EQ(codes(), (std::vector<std::string>{"tr=Türkçe", "en=English", "bad=bad", "de=de", "list=list"}));
-    EXPECT_EQ(i18n::language(), "de");
-    EXPECT_EQ(ui_text("Kaydet"), "Save");  // English fallback still loaded
     i18n::set_language("en");
     EXPECT_EQ(ui_text("Sil"), "Delete");
+    EXPECT_EQ(i18n::damaged_pack(), "");
+}
+
+// The chosen pack is damaged: Turkish shows, never raw message keys, and the
+// damage is named for a note in the status line.
+TEST(LanguageDiscovery, ADamagedChosenPackFallsBackToTurkish) {
+    Packs packs;
+    packs.add("tr.json", TR_PACK).add("en.json", "{\"meta\": {\"code\": \"en\"}, \"messages\": {\"sync.done\": \"{co")
+        .add("de.json", DE_PACK).add("list.json", "[1, 2]");
+    i18n::configure(packs.path(), "tr");
+    EXPECT_EQ(i18n::damaged_pack(), "");
+    for (const char* chosen : {"en", "list"}) {
+        i18n::set_language(chosen);
+        EXPECT_EQ(i18n::language(), "tr") << chosen;
+        EXPECT_EQ(i18n::damaged_pack(), std::string(chosen) + ".json");
+        EXPECT_EQ(ui_text("tr.only"), "Yalnız Türkçe") << chosen;
+    }
+    i18n::set_language("de");  // German shows although its English fallback is damaged
+    EXPECT_EQ(i18n::language(), "de");
+    EXPECT_EQ(i18n::damaged_pack(), "");
+    EXPECT_EQ(ui_text("Kaydet"), "Speichern");
 }
 
 class Lookup : public ::testing::Test {
@@ -172,6 +192,23 @@ TEST_F(Lookup, DynamicSentencesAreReRenderedOutsideTurkish) {
     EXPECT_EQ(ui_text(variants), variants);
     i18n::set_language("fr");  // neither French nor English... English has it
     EXPECT_EQ(ui_text(variants), "3 variants updated");
+}
+
+// Codes of the account service are shown through message keys, so their
+// texts never map back to a code: "Etkin" stays "Etkin", not "active".
+TEST(ShippedPacks, ServiceCodesNeverComeBackFromTheReverseLookup) {
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    const char* shown[] = {"Etkin", "Sahip", "Yönetici", "Üye", "Personel", "Devre dışı", "Beklemede",
+                           "Active", "Owner", "Administrator", "Member", "Staff", "Disabled", "Pending"};
+    for (const char* language : {"tr", "en"}) {
+        i18n::set_language(language);
+        for (const char* text : shown) EXPECT_EQ(canonical_ui_text(text), text) << language;
+    }
+    i18n::set_language("tr");
+    EXPECT_EQ(ui_text("account.role.owner"), "Sahip");
+    i18n::set_language("en");
+    EXPECT_EQ(ui_text("account.role.staff"), "Staff");
+    i18n::set_language("tr");
 }
 
 TEST(DynamicUiPatterns, MissingKeyShowsTheKey) {

@@ -37,6 +37,29 @@ TEST(StoreProfile, DamagedFilesReadAsAnEmptyRecord) {
     EXPECT_TRUE(load_store_profile().empty());
 }
 
+// A damaged file is kept beside the new one, so nothing the user had set is
+// thrown away unseen.
+TEST(StoreProfile, ADamagedFileIsKeptAsDamagedBeforeItIsReplaced) {
+    testing::TempDataDir data;
+    const auto& path = app_paths().STORE_PROFILE_PATH;
+    const std::filesystem::path kept = path.string() + ".damaged";
+    write_raw(path, "{\"language\": \"en\", \"output_dir\": \"/ev/Masa");
+    EXPECT_TRUE(load_store_profile().empty());
+    EXPECT_EQ(read_raw(kept), "{\"language\": \"en\", \"output_dir\": \"/ev/Masa");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    save_store_profile(json::object{{"language", "tr"}});
+    EXPECT_EQ(json::get_string(load_store_profile(), "language"), "tr");
+    EXPECT_EQ(read_raw(kept), "{\"language\": \"en\", \"output_dir\": \"/ev/Masa");  // a sound file moves nothing
+
+    write_raw(path, "[1, 2]");  // a later damage replaces the older copy
+    EXPECT_TRUE(load_store_profile().empty());
+    EXPECT_EQ(read_raw(kept), "[1, 2]");
+
+    std::filesystem::create_directories(path);  // a folder in its place stays where it is
+    EXPECT_TRUE(load_store_profile().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST(StoreProfile, SaveCreatesTheFolderAndWritesIndentedUtf8) {
     testing::TempDataDir data;
     save_store_profile(json::object{{"language", "tr"}, {"output_dir", "/ev/Masaüstü"}});

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -61,6 +62,45 @@ TEST_F(TokenProtection, AnotherUsersValueIsRefused) {
     EXPECT_THROW(unprotect_token(mine), std::exception);
     EXPECT_FALSE(std::filesystem::exists(app_paths().DATA_DIR / ".account_token_key"))
         << "reading makes no key";
+}
+
+// A key file whose content is no key (cut short, overwritten) never blocks
+// the next sign-in: it is replaced atomically by a new key, and the tokens
+// of the old key, which nothing can read any more, mean signing in again.
+TEST_F(TokenProtection, ADamagedKeyFileIsReplacedSoTheNextSignInWorks) {
+    namespace fs = std::filesystem;
+    const fs::path key_file = app_paths().DATA_DIR / ".account_token_key";
+    fs::create_directories(key_file.parent_path());
+    std::ofstream(key_file, std::ios::binary) << "c2hvcnQ=\n";  // Base64, but no 32-byte key
+    platform::take_token_key_notice();
+
+    const std::string old_token = "tlsec1:" + base64_encode(std::string(60, '\x42'));
+    EXPECT_THROW(unprotect_token(old_token), std::exception);
+    EXPECT_TRUE(platform::take_token_key_notice());
+    EXPECT_FALSE(platform::take_token_key_notice()) << "the notice is given once";
+
+    const std::string stored = protect_token("at-new");
+    EXPECT_EQ(unprotect_token(stored), "at-new");
+    struct stat st {};
+    ASSERT_EQ(::stat(key_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    std::ifstream in(key_file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    EXPECT_EQ(base64_decode(text).value_or("").size(), 32u);
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(key_file.parent_path())) (void)entry, ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file is left";
+}
+
+TEST_F(TokenProtection, AKeyFileDamagedBeforeTheFirstSaveIsReplacedByThatSave) {
+    const std::filesystem::path key_file = app_paths().DATA_DIR / ".account_token_key";
+    std::filesystem::create_directories(key_file.parent_path());
+    std::ofstream(key_file, std::ios::binary) << "";  // emptied by a crash
+    platform::take_token_key_notice();
+    const std::string stored = protect_token("at-1");
+    EXPECT_EQ(unprotect_token(stored), "at-1");
+    EXPECT_TRUE(platform::take_token_key_notice());
 }
 
 // A session bus without a secret store: the key file serves, quickly.

@@ -1,5 +1,7 @@
 // The account page: applying overviews, the automatic shop choice, the
 // background refresh and its failures, and the sign-out.
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/busy_operation.h"
 #include "tests/desktop/account_test_support.h"
@@ -38,6 +40,7 @@ protected:
 
 TEST_F(AccountPage, AnOverviewListsEveryShopAndAuthorisesTheActiveOnes) {
     ManagerApp& w = window();
+    i18n::configure(app_paths().LOCALES_DIR, "tr");  // role codes show through the shipped packs
     AccountOverview o;
     o.email = "Ayse@Example.com";
     o.user_id = " u1 ";
@@ -52,7 +55,7 @@ TEST_F(AccountPage, AnOverviewListsEveryShopAndAuthorisesTheActiveOnes) {
     EXPECT_EQ(w.account_active_shop_var.get(), ui_text("account.no_active_shop"));
     const auto shown = rows();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], (std::vector<std::string>{"Mağaza A", "a.myshopify.com", ui_text("owner"), ui_text("account.shop_active")}));
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"Mağaza A", "a.myshopify.com", "Sahip", "Etkin"}));
     EXPECT_EQ(shown[1][0], "b");
     EXPECT_EQ(shown[1][3], ui_text("account.shop_inactive"));  // no status: authorised, but shown as not exactly active
     EXPECT_EQ(shown[2][3], ui_text("account.shop_inactive"));
@@ -172,6 +175,7 @@ TEST_F(AccountPage, LogoutWithoutATokenSendsNoRevokeAndAFailedRevokeStillSignsOu
 }
 
 TEST_F(AccountPage, AShopChosenOnThePageConnectsAfterItsGuards) {
+    i18n::configure(app_paths().LOCALES_DIR, "tr");  // role codes show through the shipped packs
     {
         auto guard = backend.fake.lock();
         FakeShop& second = backend.fake.add_shop("shop-2", "ikinci.myshopify.com");
@@ -204,7 +208,8 @@ TEST_F(AccountPage, AShopChosenOnThePageConnectsAfterItsGuards) {
     EXPECT_GT(w._tenant_generation.load(), tenant);
     EXPECT_EQ(json::get_string(load_account_session(), "shop"), "ikinci.myshopify.com");
     EXPECT_TRUE(saw_box(ui_text("connection.oauth_connected_message", {{"name", "ikinci"}})));
-    EXPECT_TRUE(pump_until([&] { return w.account_role_var.get() == ui_text("admin"); }, 5000));
+    EXPECT_TRUE(pump_until([&] { return w.account_role_var.get() == ui_text("account.role.admin"); }, 5000))
+        << w.account_role_var.get();
 
     // Back to the first shop with pending changes, answered No: the second
     // store stays and the page no longer says it is connecting.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -102,11 +103,38 @@ TEST(DashboardHistory, ShowsOnlyTheVerifiedShopNewestFirst) {
     verify_tenant(app, "alpha.myshopify.com");
     _refresh_history(app);
     // The last 150 lines hold two lines of this shop; the older one lies beyond them.
+    ASSERT_TRUE(testing::pump_until([&] { return app.dashboard_history_tree->topLevelItemCount() == 2; }));
     ASSERT_EQ(history_titles(app), (std::vector<std::string>{"iki", "bir"}));
     const QTreeWidgetItem* top = app.dashboard_history_tree->topLevelItem(0);
     EXPECT_EQ(top->text(0).toStdString(), "2026-12-22 08:07");
     EXPECT_EQ(top->text(1).toStdString(), "Senkronizasyon");
     EXPECT_EQ(top->text(3).toStdString(), "özet iki");
+}
+
+// The history is read off the window thread; a reload started later wins
+// over an earlier one, and a change of shop never shows the other shop's rows.
+TEST(DashboardHistory, ReadsOnAWorkerAndTheLatestReloadWins) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    append("alpha.myshopify.com", "alfa satırı");
+    append("beta.myshopify.com", "beta satırı");
+    verify_tenant(app, "alpha.myshopify.com");
+    _refresh_history(app);
+    EXPECT_TRUE(history_titles(app).empty()) << "nothing is read on the window thread";
+    ASSERT_TRUE(testing::pump_until([&] { return history_titles(app) == std::vector<std::string>{"alfa satırı"}; }));
+
+    verify_tenant(app, "beta.myshopify.com");
+    _refresh_history(app);
+    EXPECT_TRUE(history_titles(app).empty()) << "the other shop's rows go at once";
+    verify_tenant(app, "alpha.myshopify.com");
+    _refresh_history(app);
+    verify_tenant(app, "beta.myshopify.com");
+    _refresh_history(app);
+    ASSERT_TRUE(testing::pump_until([&] { return history_titles(app) == std::vector<std::string>{"beta satırı"}; }));
+    testing::pump();
+    QThread::msleep(50);
+    testing::pump();
+    EXPECT_EQ(history_titles(app), std::vector<std::string>{"beta satırı"});
 }
 
 TEST(DashboardHistory, AppendsOnlyForAVerifiedShopAndRedrawsFromAWorker) {
@@ -171,6 +199,7 @@ TEST(DashboardHistory, DetailBoxShowsTheFirstSelectedRow) {
     append("alpha.myshopify.com", "iki", "2026-12-22T08:07:06");
     verify_tenant(app, "alpha.myshopify.com");
     _refresh_history(app);
+    ASSERT_TRUE(testing::pump_until([&] { return app.dashboard_history_tree->topLevelItemCount() == 2; }));
     testing::BoxRecorder boxes;
     _show_history_detail(app);
     ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -250,7 +279,7 @@ TEST(DashboardScreenshot, FilledDashboard) {
         ASSERT_TRUE(append_audit_line(app_paths().AUDIT_LOG_PATH, e));
     }
     app._select_nav(0);
-    EXPECT_EQ(app.dashboard_history_tree->topLevelItemCount(), 4);
+    EXPECT_TRUE(testing::pump_until([&] { return app.dashboard_history_tree->topLevelItemCount() == 4; }));
     const char* dir = std::getenv("TL_SCREENSHOT_DIR");
     const auto folder = dir ? std::filesystem::path(dir) : std::filesystem::current_path().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);

@@ -40,6 +40,11 @@ TEST(SidebarIds, MapToTheirPagesAndBack) {
     for (int page = 0; page < 12; ++page) EXPECT_EQ(page_for_sidebar_id(sidebar_id_for_page(page)), page) << page;
 }
 
+// The page switch reaches the file after the preferences' quiet time.
+bool saved_page_becomes(std::int64_t page) {
+    return tessellor::testing::pump_until([&] { return json::get_int(load_store_profile(), "last_nav_target", -1) == page; });
+}
+
 class NavigationTest : public ::testing::Test {
 protected:
     tessellor::testing::TempDataDir data;
@@ -51,7 +56,8 @@ TEST_F(NavigationTest, SelectingAPageShowsItHighlightsItsButtonAndSavesIt) {
     EXPECT_EQ(app.tabs->currentIndex(), 1);
     EXPECT_EQ(app._active_nav_target, 1);
     for (const auto& [id, button] : app.nav_buttons) EXPECT_FALSE(active(button)) << id;
-    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 1);
+    EXPECT_EQ(json::get_int(app.store_profile, "last_nav_target"), 1);
+    EXPECT_TRUE(saved_page_becomes(1));
 
     app._select_nav(6);
     EXPECT_TRUE(active(app.sidebar_profile_frame));
@@ -61,7 +67,7 @@ TEST_F(NavigationTest, SelectingAPageShowsItHighlightsItsButtonAndSavesIt) {
     app._select_nav(1);
     EXPECT_TRUE(active(app.nav_buttons.at(1)));
     EXPECT_FALSE(active(app.support_btn));
-    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 2);
+    EXPECT_TRUE(saved_page_becomes(2));
 }
 
 TEST_F(NavigationTest, TheLeavePageCheckCanKeepThePageAndThePreference) {
@@ -75,7 +81,8 @@ TEST_F(NavigationTest, TheLeavePageCheckCanKeepThePageAndThePreference) {
     EXPECT_EQ(asked, std::make_pair(2, 3));
     EXPECT_EQ(app.tabs->currentIndex(), 2);
     EXPECT_EQ(app._active_nav_target, 2);
-    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 2);
+    EXPECT_EQ(json::get_int(app.store_profile, "last_nav_target"), 2);
+    EXPECT_TRUE(saved_page_becomes(2));
 }
 
 TEST_F(NavigationTest, ShownPagesAskTheirOwnersToRefresh) {
@@ -111,8 +118,8 @@ TEST(StartPage, ComesFromThePreferences) {
         save_store_profile(profile);
         ManagerApp app;
         EXPECT_EQ(app.tabs->currentIndex(), page) << startup << " " << json::dump_line(last);
+        EXPECT_TRUE(saved_page_becomes(page)) << startup << " " << json::dump_line(last);
         const auto stored = load_store_profile();
-        EXPECT_EQ(json::get_int(stored, "last_nav_target"), page);
         EXPECT_EQ(json::get_string(stored, "keep_me"), "yes");  // unknown keys travel along
     }
 }
@@ -206,7 +213,7 @@ TEST_F(LanguageSwitchTest, AFailedSaveOfTheLanguagePutsTheOldOneBackInTheBoxesAn
     // The next saved preference (a page click) does not carry the new language.
     std::filesystem::remove_all(profile);
     app._select_nav(10);
-    EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 9);
+    EXPECT_TRUE(saved_page_becomes(9));
     EXPECT_EQ(json::get_string(load_store_profile(), "language"), "tr");
 }
 

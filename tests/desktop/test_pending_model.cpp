@@ -201,7 +201,9 @@ TEST_F(PendingModelTest, LeavingAPageWithPendingChangesAsksFirst) {
         EXPECT_NE(boxes.boxes()[0].message.find("Görseller sayfasında"), std::string::npos);
         EXPECT_NE(boxes.boxes()[0].message.find("3 bekleyen değişiklik"), std::string::npos);
         EXPECT_EQ(app.tabs->currentIndex(), 3);  // "No" keeps the media page
-        EXPECT_EQ(json::get_int(load_store_profile(), "last_nav_target"), 3);
+        EXPECT_EQ(json::get_int(app.store_profile, "last_nav_target"), 3);
+        // The file follows after the preferences' quiet time.
+        EXPECT_TRUE(testing::pump_until([] { return json::get_int(load_store_profile(), "last_nav_target", -1) == 3; }));
     }
     {
         testing::BoxRecorder boxes(MessageBoxAnswer::yes);

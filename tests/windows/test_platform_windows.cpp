@@ -15,6 +15,7 @@
 #include <windows.h>
 #include <dpapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -247,6 +248,97 @@ void check_open_folder(Checker& checker) {
     checker.check(!open_folder_in_shell(own_executable()), "open folder: a program file is not started");
 }
 
+std::string read_file(const std::filesystem::path& path) {
+    std::FILE* file = ::_wfopen(path.c_str(), L"rb");
+    if (!file) return "<missing>";
+    std::string content;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
+    std::fclose(file);
+    return content;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+    std::FILE* file = ::_wfopen(path.c_str(), L"wb");
+    if (!file) return;
+    std::fwrite(content.data(), 1, content.size(), file);
+    std::fclose(file);
+}
+
+std::vector<std::wstring> names_in(const std::filesystem::path& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The system error code of the filesystem_error that fn raises; 0 without one.
+int save_error_code(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::filesystem::filesystem_error& error) {
+        return error.code().value();
+    }
+    return 0;
+}
+
+void check_atomic_save(Checker& checker) {
+    namespace fs = std::filesystem;
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    const fs::path folder = fs::path(temp) / (L"Tessellor kayıt Ğİ " + std::to_wstring(::GetCurrentProcessId()));
+    const fs::path target = folder / L"veri" / L"store_profile.json";
+
+    save_file_atomically(target, "{\"language\": \"tr\"}\n");
+    checker.check(read_file(target) == "{\"language\": \"tr\"}\n", "atomic save: creates the folders and the file");
+    save_file_atomically(target, "ğüşıöç");
+    checker.check(read_file(target) == "ğüşıöç" && names_in(target.parent_path()).size() == 1,
+                  "atomic save: replaces the file and leaves no temporary file");
+
+    const fs::path leftover = target.parent_path() / L"store_profile.json.0123456789abcdef.tmp";
+    const fs::path other = target.parent_path() / L"kestrova_session.json.0123456789abcdef.tmp";
+    const fs::path running = target.parent_path() / L"store_profile.json.00000000000000aa.tmp";
+    write_file(leftover, "old");
+    write_file(other, "another file's save");
+    write_file(running, "in progress");
+    HANDLE held = ::CreateFileW(running.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    save_file_atomically(target, "third");
+    checker.check(::GetFileAttributesW(leftover.c_str()) == INVALID_FILE_ATTRIBUTES,
+                  "atomic save: a leftover of an interrupted save goes at the next save");
+    checker.check(::GetFileAttributesW(other.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                      ::GetFileAttributesW(running.c_str()) != INVALID_FILE_ATTRIBUTES,
+                  "atomic save: another file's and a running save's temporary files stay");
+    ::CloseHandle(held);
+
+    const fs::path blocked = folder / L"blocked.json";
+    fs::create_directories(blocked / L"inside");
+    const int code = save_error_code([&] { save_file_atomically(blocked, "x"); });
+    checker.check(code == ERROR_ACCESS_DENIED, "atomic save: a folder in the way fails with its own cause",
+                  "code " + std::to_string(code));
+    checker.check(names_in(folder) == std::vector<std::wstring>{L"blocked.json", L"veri"},
+                  "atomic save: a failed save leaves no temporary file");
+
+    remove_interrupted_saves(folder);
+    checker.check(::GetFileAttributesW(other.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                      ::GetFileAttributesW(running.c_str()) == INVALID_FILE_ATTRIBUTES && read_file(target) == "third",
+                  "atomic save: the start removes every leftover below the data folder");
+
+    std::FILE* log = open_private_append(folder / L"audit_log.jsonl");
+    if (log) {
+        std::fputs("one\n", log);
+        std::fclose(log);
+    }
+    log = open_private_append(folder / L"audit_log.jsonl");
+    if (log) {
+        std::fputs("two\n", log);
+        std::fclose(log);
+    }
+    checker.check(read_file(folder / L"audit_log.jsonl") == "one\ntwo\n", "private append: lines are appended");
+    std::error_code ignore;
+    fs::remove_all(folder, ignore);
+}
+
 void check_wide_text(Checker& checker) {
     checker.check(widen("Tessellor zaten açık.\n\nİkinci") == L"Tessellor zaten a\u00e7\u0131k.\n\n\u0130kinci",
                   "wide text: UTF-8 becomes UTF-16");
@@ -278,6 +370,7 @@ int main(int argc, char** argv) {
     check_damaged_dpapi(checker);
     check_fallback_and_foreign_forms(checker);
     check_open_folder(checker);
+    check_atomic_save(checker);
     check_wide_text(checker);
     return checker.finish();
 }

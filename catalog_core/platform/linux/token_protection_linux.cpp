@@ -15,6 +15,7 @@
 #include <libsecret/secret.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -102,23 +103,43 @@ std::optional<std::string> secret_service_key(bool create) {
 }
 #endif
 
-std::optional<std::string> read_key_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return decode_key(text.str());
+std::atomic<bool>& key_replaced_flag() {
+    static std::atomic<bool> flag{false};
+    return flag;
 }
 
-// Creates the key file once (mode 0600); a file made meanwhile by another
-// thread or process wins and is read instead.
-std::optional<std::string> key_file_key(bool create) {
-    const std::filesystem::path path = app_paths().DATA_DIR / KEY_FILE_NAME;
-    if (auto key = read_key_file(path)) return key;
-    if (!create) return std::nullopt;
-    std::filesystem::create_directories(path.parent_path());
-    const std::string key = random_bytes(KEY_BYTES);
-    const std::string text = base64_encode(key) + "\n";
+enum class KeyFileState { missing, damaged, readable };
+
+struct KeyFile {
+    KeyFileState state = KeyFileState::missing;
+    std::string key;
+};
+
+KeyFile read_key_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec) return {};
+        throw std::runtime_error("cannot read the token key file");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (auto key = decode_key(text.str())) return {KeyFileState::readable, std::move(*key)};
+    return {KeyFileState::damaged, {}};
+}
+
+std::string new_key_text(std::string& key) {
+    key = random_bytes(KEY_BYTES);
+    return base64_encode(key) + "\n";
+}
+
+// A first key file, made once: a file made meanwhile by another thread or
+// process wins and is read instead (the temporary file is linked, never
+// renamed over an existing key).
+std::optional<std::string> create_key_file(const std::filesystem::path& path) {
+    platform::create_private_directories(path.parent_path());
+    std::string key;
+    const std::string text = new_key_text(key);
     std::string suffix;
     for (unsigned char c : random_bytes(8)) suffix += "0123456789abcdef"[c & 15];
     const std::filesystem::path tmp = path.string() + "." + suffix + ".tmp";
@@ -130,8 +151,31 @@ std::optional<std::string> key_file_key(bool create) {
     const int link_errno = errno;
     ::unlink(tmp.c_str());
     if (linked) return key;
-    if (written && link_errno == EEXIST) return read_key_file(path);
+    if (written && link_errno == EEXIST) {
+        KeyFile other = read_key_file(path);
+        if (other.state == KeyFileState::readable) return other.key;
+    }
     throw std::runtime_error("cannot write the token key file");
+}
+
+// A damaged key file holds no key anyone can use: a new key replaces it in
+// one atomic save, and the user is told to sign in again.
+std::string replace_damaged_key_file(const std::filesystem::path& path) {
+    std::string key;
+    platform::save_file_atomically(path, new_key_text(key));
+    key_replaced_flag() = true;
+    return key;
+}
+
+// The key of the key file: created when missing and `create` is set, and
+// replaced when damaged, whatever `create` says.
+std::optional<std::string> key_file_key(bool create) {
+    const std::filesystem::path path = app_paths().DATA_DIR / KEY_FILE_NAME;
+    KeyFile file = read_key_file(path);
+    if (file.state == KeyFileState::readable) return file.key;
+    if (file.state == KeyFileState::damaged) return replace_damaged_key_file(path);
+    if (!create) return std::nullopt;
+    return create_key_file(path);
 }
 
 bool session_bus_present() {
@@ -210,6 +254,8 @@ std::string utf8_or_throw(std::string bytes) {
 }
 
 }  // namespace
+
+bool take_token_key_notice() { return key_replaced_flag().exchange(false); }
 
 std::string protect_token(const std::string& token) {
     if (token.empty()) return {};

@@ -94,5 +94,7 @@ std::string _dpapi_unprotect(const std::string& stored) {
 
 std::string protect_token(const std::string& token) { return _dpapi_protect(token); }
 std::string unprotect_token(const std::string& stored) { return _dpapi_unprotect(stored); }
+// The data-protection interface keeps its keys itself.
+bool take_token_key_notice() { return false; }
 
 }  // namespace tessellor::platform
