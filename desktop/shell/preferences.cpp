@@ -2,12 +2,11 @@
 
 #include "desktop/shell/foundation_bridge.h"
 #include "desktop/shell/manager_app.h"
-#include "desktop/shell/widget_behaviours.h"
+
+#include <QTimer>
 
 namespace tessellor {
 namespace {
-
-constexpr const char* SAVE_JOB = "preferences-save";
 
 void set_in_record(ManagerApp& app, const std::string& key, json::value value) {
     json::object copy = app.store_profile;
@@ -25,7 +24,13 @@ void write_record(ManagerApp& app) {
 
 void _set_preference_for_app(ManagerApp& app, const std::string& key, json::value value) {
     set_in_record(app, key, std::move(value));
-    _debounced_ui_call_for_app(app, SAVE_JOB, [&app] { _flush_preferences_for_app(app); }, PREFERENCES_SAVE_DELAY_MS);
+    if (!app._preferences_timer) {
+        app._preferences_timer = new QTimer(&app);
+        app._preferences_timer->setSingleShot(true);
+        app._preferences_timer->setInterval(PREFERENCES_SAVE_DELAY_MS);
+        QObject::connect(app._preferences_timer, &QTimer::timeout, &app, [&app] { _flush_preferences_for_app(app); });
+    }
+    app._preferences_timer->start();  // a later change starts the quiet time anew
 }
 
 void _save_preference_now_for_app(ManagerApp& app, const std::string& key, json::value value) {

@@ -36,6 +36,7 @@ struct ShellState {
     // Preferences and language.
     json::object store_profile;
     bool _preferences_changed = false;  // the record holds changes the file lacks (preferences.h)
+    QTimer* _preferences_timer = nullptr;  // the quiet time before they are written
     std::string language_code;
     std::string output_dir;
     TextVar output_var;
