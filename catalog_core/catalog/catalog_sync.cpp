@@ -1,11 +1,13 @@
 #include "catalog_core/catalog/catalog_sync.h"
 
+#include "catalog_core/catalog/batched_reads.h"
 #include "catalog_core/catalog/read_documents.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/i18n/ui_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,8 +21,7 @@ struct KindSpec {
     const char* root_field;  // "products" or "collections"
     int full_page_size;
     const char* index_document;
-    const char* detail_document;
-    const char* detail_root;      // "product" or "collection"
+    const char* batch_document;   // the detail read of many records by id
     const char* detail_prefix;    // progress text before "i/n" of the detail reads
     const char* saved_suffix;     // final progress text of a full read; nullptr: none
     // Completes the records read in full (with its own progress) ...
@@ -96,17 +97,17 @@ void complete_cleaner_one(const ShopifyRead& read, json::object& record, const S
 }
 
 const KindSpec PRODUCTS_SPEC{"products", PRODUCTS_QUERY, "products", PRODUCTS_PAGE_SIZE, PRODUCT_SYNC_INDEX_QUERY,
-                             PRODUCT_DETAIL_QUERY, "product", "Değişen ürünler: ",
+                             PRODUCT_BATCH_QUERY, "Değişen ürünler: ",
                              " ürün yerel veritabanına kaydedildi", nullptr, nullptr};
 const KindSpec COLLECTIONS_SPEC{"collections", COLLECTIONS_QUERY, "collections", COLLECTIONS_PAGE_SIZE,
-                                COLLECTION_SYNC_INDEX_QUERY, COLLECTION_DETAIL_QUERY, "collection",
+                                COLLECTION_SYNC_INDEX_QUERY, COLLECTION_BATCH_QUERY,
                                 "Değişen koleksiyonlar: ", " koleksiyon yerel veritabanına kaydedildi", nullptr,
                                 nullptr};
 const KindSpec SEO_SPEC{"seo_products", SEO_PRODUCTS_QUERY, "products", SEO_PRODUCTS_PAGE_SIZE,
-                        PRODUCT_SYNC_INDEX_QUERY, SEO_PRODUCT_DETAIL_QUERY, "product",
+                        PRODUCT_SYNC_INDEX_QUERY, SEO_PRODUCT_BATCH_QUERY,
                         "SEO için değişen ürünler: ", nullptr, complete_seo_all, complete_seo_one};
 const KindSpec CLEANER_SPEC{"cleaner_products", CLEANER_PRODUCTS_QUERY, "products", CLEANER_PRODUCTS_PAGE_SIZE,
-                            PRODUCT_SYNC_INDEX_QUERY, CLEANER_PRODUCT_DETAIL_QUERY, "product", "Değişen ürünler: ",
+                            PRODUCT_SYNC_INDEX_QUERY, CLEANER_PRODUCT_BATCH_QUERY, "Değişen ürünler: ",
                             " ürün temizleme analizi için kaydedildi",
                             [](const ShopifyRead& read, CatalogRecords& records, const SyncProgress& progress,
                                const SyncCheckpoint& checkpoint) {
@@ -124,40 +125,118 @@ SyncResult full_read(const KindSpec& kind_def, const ShopifyRead& read, const Lo
     store.replace_all(kind_def.kind, records,
                       json::object{{"mode", "full"}, {"new", count}, {"changed", 0}, {"deleted", 0}});
     if (kind_def.saved_suffix) report(progress, count, count, std::to_string(count) + kind_def.saved_suffix);
-    return {std::move(records), SyncStats{"full", count, 0, 0, count}};
+    return {share_records(std::move(records)), SyncStats{"full", count, 0, 0, count}};
 }
 
 // cleaner_products: cached records that miss variants or the keys the cleaner needs.
-std::vector<std::string> incomplete_cleaner_ids(const LocalCatalogStore& store) {
+std::vector<std::string> incomplete_cleaner_ids(const RecordList& records) {
     std::vector<std::string> out;
-    for (const auto& record : store.load("cleaner_products")) {
-        if (has_large_variants(record) || !json::find(record, "mediaCount") || !json::find(record, "handle")) {
-            out.push_back(json::get_string(record, "id"));
+    for (const auto& record : records) {
+        if (has_large_variants(*record) || !json::find(*record, "mediaCount") || !json::find(*record, "handle")) {
+            out.push_back(json::get_string(*record, "id"));
         }
     }
     return out;
 }
 
-SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
-                            const CatalogVersions& cached, const SyncProgress& progress,
-                            const SyncCheckpoint& checkpoint) {
+// The index of the kind: read once per run, shared by the kinds that use it.
+std::shared_ptr<const RemoteIndex> remote_index(const KindSpec& kind_def, const ShopifyRead& read,
+                                                const SyncCheckpoint& checkpoint, SyncRun* run) {
+    if (run) {
+        if (auto found = run->indexes.find(kind_def.index_document); found != run->indexes.end()) return found->second;
+    }
     const std::string index_operation = document_operation_name(kind_def.index_document);
-    // Remote index: id -> stamp; ids keep their first position, the last stamp wins.
-    std::vector<std::string> remote_ids;
-    std::unordered_map<std::string, std::string> remote;
+    auto index = std::make_shared<RemoteIndex>();
+    // ids keep their first position; the last stamp wins.
     for (const auto& node : paged_nodes(read, kind_def.index_document, kind_def.root_field, SYNC_INDEX_PAGE_SIZE, checkpoint)) {
         const json::object entry = as_record(node, index_operation);
-        const std::string id = json::get_string(entry, "id");
+        std::string id = json::get_string(entry, "id");
         if (id.empty()) continue;
-        auto [it, fresh] = remote.insert_or_assign(id, json::get_string(entry, "updatedAt"));
-        if (fresh) remote_ids.push_back(id);
+        auto [it, fresh] = index->stamps.insert_or_assign(id, json::get_string(entry, "updatedAt"));
+        if (fresh) index->ids.push_back(std::move(id));
     }
+    if (run) run->indexes[kind_def.index_document] = index;
+    return index;
+}
+
+std::string_view id_of(const json::object& record) {
+    const auto* id = json::find(record, "id");
+    if (!id || !id->is_string()) return {};
+    std::string_view text = id->get_string();
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// Whether the records are exactly the cached ones: every cached id once, with its stamp.
+bool matches_cache(const RecordList& records, const CatalogVersions& cached) {
+    if (records.size() != cached.size()) return false;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(records.size());
+    for (const auto& record : records) {
+        if (!record) return false;
+        const std::string_view id = id_of(*record);
+        const auto found = cached.find(std::string(id));
+        if (found == cached.end() || found->second != json::get_string(*record, "updatedAt")) return false;
+        if (!seen.insert(id).second) return false;
+    }
+    return true;
+}
+
+// The caller's records of the kind when they are the cached ones; nothing otherwise.
+std::optional<RecordList> loaded_records(const KindSpec& kind_def, const CatalogVersions& cached, const SyncRun* run) {
+    if (!run) return std::nullopt;
+    const auto found = run->loaded.find(kind_def.kind);
+    if (found == run->loaded.end() || !matches_cache(found->second, cached)) return std::nullopt;
+    return found->second;
+}
+
+// The base records with the fetched ones in place of their ids and the
+// deleted ones left out, in the text order of their ids.
+RecordList merged(const RecordList& base, const RecordList& fetched, const std::unordered_set<std::string>& deleted) {
+    std::unordered_map<std::string_view, RecordPtr> by_id;
+    for (const auto& record : fetched) by_id[id_of(*record)] = record;
+    RecordList out;
+    out.reserve(base.size() + fetched.size());
+    for (const auto& record : base) {
+        const std::string_view id = id_of(*record);
+        if (deleted.count(std::string(id))) continue;
+        if (auto replaced = by_id.find(id); replaced != by_id.end()) {
+            out.push_back(replaced->second);
+            by_id.erase(replaced);
+        } else {
+            out.push_back(record);
+        }
+    }
+    for (const auto& record : fetched) {
+        if (by_id.count(id_of(*record))) out.push_back(record);  // new ids
+    }
+    const auto by_text = [](const RecordPtr& a, const RecordPtr& b) { return id_of(*a) < id_of(*b); };
+    if (!std::is_sorted(out.begin(), out.end(), by_text)) std::stable_sort(out.begin(), out.end(), by_text);
+    return out;
+}
+
+SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
+                            const CatalogVersions& cached, const SyncProgress& progress,
+                            const SyncCheckpoint& checkpoint, SyncRun* run) {
+    const std::shared_ptr<const RemoteIndex> index = remote_index(kind_def, read, checkpoint, run);
     std::vector<std::string> new_ids, changed_ids;
-    for (const auto& id : remote_ids) {
+    for (const auto& id : index->ids) {
         const auto found = cached.find(id);
         if (found == cached.end()) new_ids.push_back(id);
-        else if (found->second != remote.at(id)) changed_ids.push_back(id);
+        else if (found->second != index->stamps.at(id)) changed_ids.push_back(id);
     }
+    std::unordered_set<std::string> deleted;
+    for (const auto& [id, stamp] : cached) {
+        if (!index->stamps.count(id)) deleted.insert(id);
+    }
+
+    // The records before this run: the caller's, when they are the cached
+    // ones; the cleaner reads the cache for them when they are not.
+    std::optional<RecordList> base = loaded_records(kind_def, cached, run);
+    const bool cleaner = std::string_view(kind_def.kind) == "cleaner_products";
+    if (cleaner && !base) base = share_records(store.load(kind_def.kind));
+
     std::vector<std::string> fetch;
     std::unordered_set<std::string> queued;
     auto queue = [&](const std::vector<std::string>& ids) {
@@ -167,29 +246,30 @@ SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, c
     };
     queue(new_ids);
     queue(changed_ids);
-    if (std::string_view(kind_def.kind) == "cleaner_products") queue(incomplete_cleaner_ids(store));
+    if (cleaner) queue(incomplete_cleaner_ids(*base));
 
-    const std::string detail_operation = document_operation_name(kind_def.detail_document);
-    CatalogRecords fetched;
     const auto n = static_cast<std::int64_t>(fetch.size());
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (checkpoint) checkpoint();
-        const json::object data = read(kind_def.detail_document, json::object{{"id", fetch[static_cast<size_t>(i)]}});
-        const auto* node = json::find(data, kind_def.detail_root);
-        if (node && !node->is_null()) {
-            json::object record = as_record(*node, detail_operation);
-            if (kind_def.complete_one) kind_def.complete_one(read, record, progress, checkpoint);
-            fetched.push_back(std::move(record));
-        }
-        report(progress, i + 1, std::max<std::int64_t>(n, 1), counted(kind_def.detail_prefix, i + 1, n));
+    CatalogRecords fetched = read_by_ids(read, kind_def.batch_document, fetch, checkpoint, [&](std::int64_t done) {
+        report(progress, done, std::max<std::int64_t>(n, 1), counted(kind_def.detail_prefix, done, n));
+    });
+    if (kind_def.complete_one) {
+        for (auto& record : fetched) kind_def.complete_one(read, record, progress, checkpoint);
     }
 
-    store.upsert_many(kind_def.kind, fetched);
-    const std::int64_t deleted = store.delete_missing(kind_def.kind, remote_ids);
-    CatalogRecords records = store.load(kind_def.kind);
     SyncStats stats{"incremental", static_cast<std::int64_t>(new_ids.size()),
-                    static_cast<std::int64_t>(changed_ids.size()), deleted, static_cast<std::int64_t>(records.size())};
-    store.set_sync_state(kind_def.kind, stats.total, stats.to_json());
+                    static_cast<std::int64_t>(changed_ids.size()), 0, 0};
+    const KindCounts counts = store.apply_incremental(kind_def.kind, fetched, index->ids, [&](const KindCounts& c) {
+        stats.deleted = c.deleted;
+        stats.total = c.total;
+        return stats.to_json();
+    });
+    const RecordList shared = share_records(std::move(fetched));
+    RecordList records = base ? merged(*base, shared, deleted) : RecordList{};
+    // Without the records before the run, or should the merge not come out
+    // as the cache now holds them, the kind is read back from the cache.
+    if (!base || static_cast<std::int64_t>(records.size()) != counts.total) {
+        records = share_records(store.load(kind_def.kind));
+    }
     return {std::move(records), std::move(stats)};
 }
 
@@ -204,7 +284,7 @@ SyncResult sync_kind(const KindSpec& kind_def, const ShopifyRead& plain_read, co
     if (force_full) return full_read(kind_def, read, store, progress, checkpoint);
     const CatalogVersions cached = store.versions(kind_def.kind);
     if (cached.empty()) return full_read(kind_def, read, store, progress, checkpoint);
-    return incremental_read(kind_def, read, store, cached, progress, checkpoint);
+    return incremental_read(kind_def, read, store, cached, progress, checkpoint, run);
 }
 
 }  // namespace

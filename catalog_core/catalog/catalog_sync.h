@@ -1,18 +1,23 @@
 #pragma once
 // The synchronisation of the five catalog kinds into the tenant's cache. The
 // first run of a kind reads every record; later runs read the id/stamp index,
-// fetch only new and changed records and drop the deleted ones. Media is read
-// in full every time. Nothing is written until every read of the kind is
-// done, so a cancelled or failed run leaves the kind as it was.
+// fetch only new and changed records (many at once) and drop the deleted
+// ones. Media is read in full every time. Nothing is written until every
+// read of the kind is done, and then in one transaction, so a cancelled or
+// failed run leaves the kind as it was.
 
 #include "catalog_core/catalog/catalog_records.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/paged_reads.h"
 #include "catalog_core/catalog/resilient_read.h"
+#include "catalog_core/catalog_view/record_lists.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessellor {
@@ -31,7 +36,7 @@ struct SyncStats {
 };
 
 struct SyncResult {
-    CatalogRecords records;
+    RecordList records;
     SyncStats stats;
 };
 
@@ -47,10 +52,24 @@ struct MediaSyncResult {
     MediaSyncSummary summary;
 };
 
+// Shopify's index of one kind: every id with its update stamp.
+struct RemoteIndex {
+    std::vector<std::string> ids;  // in index order, each once
+    std::unordered_map<std::string, std::string> stamps;
+};
+
 // What the kinds synchronised one after another in one run share.
 struct SyncRun {
     // How a read that failed for a passing reason is repeated.
     ReadRetry retry;
+    // The kinds' records as the caller holds them, by kind. An incremental
+    // synchronisation merges what it read into these, instead of reading the
+    // whole kind back from the cache, when they are the cached records
+    // (the same ids with the same stamps); otherwise it reads the cache.
+    std::map<std::string, RecordList> loaded;
+    // The index pages read in this run, by index document: the product kinds
+    // share one index read.
+    std::map<std::string, std::shared_ptr<const RemoteIndex>> indexes;
 };
 
 SyncResult _sync_products_local(const ShopifyRead& read, const LocalCatalogStore& store,

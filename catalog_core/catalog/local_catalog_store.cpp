@@ -122,6 +122,25 @@ std::int64_t delete_rows(sqlite::Connection& db, const std::string& shop, std::s
     return deleted;
 }
 
+// Deletes the kind's rows whose id is not among the present ones (empty ids ignored).
+std::int64_t delete_rows_missing(sqlite::Connection& db, const std::string& shop, std::string_view kind,
+                                 const std::vector<std::string>& present_ids) {
+    std::unordered_set<std::string> present;
+    for (const auto& id : present_ids) {
+        if (!id.empty()) present.insert(id);
+    }
+    std::vector<std::string> gone;
+    {
+        auto select = db.prepare("SELECT entity_id FROM catalog_cache WHERE shop = ?1 AND kind = ?2");
+        select.bind(1, shop).bind(2, kind);
+        while (select.step()) {
+            std::string id(select.column_text(0));
+            if (!present.count(id)) gone.push_back(std::move(id));
+        }
+    }
+    return delete_rows(db, shop, kind, gone);
+}
+
 bool any_record_with_id(const CatalogRecords& records) {
     return std::any_of(records.begin(), records.end(),
                        [](const json::object& r) { return !trimmed(json::get_string(r, "id")).empty(); });
@@ -221,24 +240,31 @@ void LocalCatalogStore::replace_all(std::string_view kind, const CatalogRecords&
 std::int64_t LocalCatalogStore::delete_missing(std::string_view kind,
                                                const std::vector<std::string>& present_ids) const {
     kind = _kind(kind);
-    std::unordered_set<std::string> present;
-    for (const auto& id : present_ids) {
-        if (!id.empty()) present.insert(id);
-    }
     CacheConnection db(path_);
     sqlite::WriteTransaction tx(db);
-    std::vector<std::string> gone;
-    {
-        auto select = db.prepare("SELECT entity_id FROM catalog_cache WHERE shop = ?1 AND kind = ?2");
-        select.bind(1, shop_).bind(2, kind);
-        while (select.step()) {
-            std::string id(select.column_text(0));
-            if (!present.count(id)) gone.push_back(std::move(id));
-        }
-    }
-    const std::int64_t deleted = delete_rows(db, shop_, kind, gone);
+    const std::int64_t deleted = delete_rows_missing(db, shop_, kind, present_ids);
     tx.commit();
     return deleted;
+}
+
+KindCounts LocalCatalogStore::apply_incremental(std::string_view kind, const CatalogRecords& records,
+                                                const std::vector<std::string>& present_ids,
+                                                const std::function<json::object(const KindCounts&)>& extra_for) const {
+    kind = _kind(kind);
+    const std::string stamp = _stamp();
+    CacheConnection db(path_);
+    sqlite::WriteTransaction tx(db);
+    write_rows(db, shop_, kind, records, stamp);
+    KindCounts counts;
+    counts.deleted = delete_rows_missing(db, shop_, kind, present_ids);
+    {
+        auto count = db.prepare("SELECT count(*) FROM catalog_cache WHERE shop = ?1 AND kind = ?2");
+        count.bind(1, shop_).bind(2, kind);
+        counts.total = count.step() ? count.column_int(0) : 0;
+    }
+    write_sync_state(db, shop_, kind, counts.total, extra_for ? extra_for(counts) : json::object{}, stamp);
+    tx.commit();
+    return counts;
 }
 
 std::int64_t LocalCatalogStore::delete_ids(std::string_view kind, const std::vector<std::string>& ids) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ using CatalogRecords = std::vector<json::object>;
 // entity_id -> updated_at
 using CatalogVersions = std::unordered_map<std::string, std::string>;
 
+// The rows an incremental synchronisation removed and those the kind holds after it.
+struct KindCounts {
+    std::int64_t deleted = 0;
+    std::int64_t total = 0;
+};
+
 class LocalCatalogStore {
 public:
     // Creates the folder and the schema when missing; refuses an empty namespace.
@@ -52,6 +59,14 @@ public:
     std::int64_t delete_missing(std::string_view kind, const std::vector<std::string>& present_ids) const;
     std::int64_t delete_ids(std::string_view kind, const std::vector<std::string>& ids) const;
     void set_sync_state(std::string_view kind, std::int64_t item_count, const json::object& extra = {}) const;
+    // The writes of an incremental synchronisation, all in one transaction:
+    // the records upserted, the rows whose id is not among present_ids
+    // deleted, and the sync state set to the kind's row count with the extra
+    // that extra_for gives for the counts. A failure anywhere leaves the
+    // kind and its sync state as they were.
+    KindCounts apply_incremental(std::string_view kind, const CatalogRecords& records,
+                                 const std::vector<std::string>& present_ids,
+                                 const std::function<json::object(const KindCounts&)>& extra_for) const;
     // `last_synced_at`, `item_count`, `extra`; empty when never synchronised.
     json::object sync_state(std::string_view kind) const;
     void clear_shop() const;

@@ -81,6 +81,37 @@ const char* const COLLECTION_DETAIL_QUERY = R"gql(query ManagerCollectionDetail(
   }
 })gql";
 
+const char* const COLLECTION_BATCH_QUERY = R"gql(query ManagerCollectionBatch($ids: [ID!]!) {
+  nodes(ids: $ids) {
+    ... on Collection {
+      id
+      legacyResourceId
+      title
+      handle
+      descriptionHtml
+      updatedAt
+      sortOrder
+      templateSuffix
+      productsCount { count precision }
+      seo { title description }
+      image { url altText width height }
+      ruleSet {
+        appliedDisjunctively
+        rules {
+          column
+          relation
+          condition
+          conditionObject {
+            ... on CollectionRuleTextCondition { value }
+            ... on CollectionRuleMetafieldCondition { metafieldDefinition { id name namespace key } }
+            ... on CollectionRuleProductCategoryCondition { __typename }
+          }
+        }
+      }
+    }
+  }
+})gql";
+
 const char* const RULE_CONDITIONS_QUERY = R"gql(query ManagerRuleConditions {
   collectionRulesConditions {
     ruleType
@@ -136,6 +167,28 @@ const char* const PRODUCT_DETAIL_QUERY = R"gql(query ManagerProductCoreDetail($i
     seo { title description }
     category { id name fullName }
     mediaCount { count }
+  }
+})gql";
+
+const char* const PRODUCT_BATCH_QUERY = R"gql(query ManagerProductCoreBatch($ids: [ID!]!) {
+  nodes(ids: $ids) {
+    ... on Product {
+      id
+      legacyResourceId
+      title
+      handle
+      status
+      vendor
+      productType
+      tags
+      totalInventory
+      createdAt
+      updatedAt
+      descriptionHtml
+      seo { title description }
+      category { id name fullName }
+      mediaCount { count }
+    }
   }
 })gql";
 
@@ -236,6 +289,43 @@ const char* const SEO_PRODUCT_DETAIL_QUERY = R"gql(query ManagerSeoProductDetail
   }
 })gql";
 
+const char* const SEO_PRODUCT_BATCH_QUERY = R"gql(query ManagerSeoProductBatch($ids: [ID!]!) {
+  nodes(ids: $ids) {
+    ... on Product {
+      id
+      legacyResourceId
+      title
+      handle
+      status
+      vendor
+      productType
+      tags
+      totalInventory
+      createdAt
+      updatedAt
+      descriptionHtml
+      seo { title description }
+      category { id name fullName }
+      variantsCount { count }
+      mediaCount { count }
+      variants(first: 12) { nodes { id sku barcode price inventoryQuantity } }
+      collections(first: 12) { nodes { id title } }
+      media(first: 20) {
+        nodes {
+          ... on MediaImage {
+            id
+            alt
+            status
+            fileStatus
+            mimeType
+            image { url width height }
+          }
+        }
+      }
+    }
+  }
+})gql";
+
 const char* const CLEANER_PRODUCTS_QUERY = R"gql(query ManagerCleanerProducts($first: Int!, $after: String) {
   products(first: $first, after: $after, sortKey: ID) {
     nodes {
@@ -270,6 +360,25 @@ const char* const CLEANER_PRODUCT_DETAIL_QUERY = R"gql(query ManagerCleanerProdu
     category { id name fullName }
     variantsCount { count }
     variants(first: 100) { nodes { id sku barcode } }
+  }
+})gql";
+
+const char* const CLEANER_PRODUCT_BATCH_QUERY = R"gql(query ManagerCleanerProductBatch($ids: [ID!]!) {
+  nodes(ids: $ids) {
+    ... on Product {
+      id
+      title
+      handle
+      vendor
+      productType
+      tags
+      updatedAt
+      mediaCount { count }
+      collections(first: 1) { nodes { id title } }
+      category { id name fullName }
+      variantsCount { count }
+      variants(first: 100) { nodes { id sku barcode } }
+    }
   }
 })gql";
 

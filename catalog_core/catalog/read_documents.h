@@ -9,15 +9,22 @@ extern const char* const SHOP_QUERY;
 extern const char* const COLLECTIONS_QUERY;
 extern const char* const COLLECTION_SYNC_INDEX_QUERY;
 extern const char* const COLLECTION_DETAIL_QUERY;
+// The batched forms of the detail reads (…_BATCH_QUERY): the same fields for
+// many records at once, by id (`nodes(ids: $ids)`); a record that is gone
+// comes back null.
+extern const char* const COLLECTION_BATCH_QUERY;
 extern const char* const RULE_CONDITIONS_QUERY;
 extern const char* const PRODUCTS_QUERY;
 extern const char* const PRODUCT_SYNC_INDEX_QUERY;
 extern const char* const PRODUCT_DETAIL_QUERY;
+extern const char* const PRODUCT_BATCH_QUERY;
 extern const char* const MEDIA_PRODUCTS_QUERY;
 extern const char* const SEO_PRODUCTS_QUERY;
 extern const char* const SEO_PRODUCT_DETAIL_QUERY;
+extern const char* const SEO_PRODUCT_BATCH_QUERY;
 extern const char* const CLEANER_PRODUCTS_QUERY;
 extern const char* const CLEANER_PRODUCT_DETAIL_QUERY;
+extern const char* const CLEANER_PRODUCT_BATCH_QUERY;
 extern const char* const CLEANER_PRODUCT_VARIANTS_QUERY;
 extern const char* const PRODUCT_MEDIA_QUERY;
 extern const char* const PRODUCT_EDITOR_DETAIL_QUERY;
@@ -39,5 +46,7 @@ inline constexpr int CLEANER_VARIANTS_PAGE_SIZE = 250;
 inline constexpr int PRODUCT_MEDIA_PAGE_SIZE = 100;
 inline constexpr int PRODUCT_EDITOR_PAGE_SIZE = 250;
 inline constexpr int COLLECTION_CHOICES_PAGE_SIZE = 250;
+// The most ids Shopify takes in one `nodes(ids:)` read.
+inline constexpr int NODES_BY_ID_LIMIT = 250;
 
 }  // namespace tessellor

@@ -96,7 +96,7 @@ void keep_rule_schema_with_collections(const LocalCatalogStore& store, const jso
 // Runs on the worker: every kind in order, then hands the lists over.
 FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                              const LocalCatalogStore& store, const std::string& row, const BusyControlPtr& control,
-                             const json::object& current_schema) {
+                             const json::object& current_schema, SyncRun& run) {
     const ShopifyRead read = [client](const std::string& document, const json::object& variables) {
         return client->query(document, variables);
     };
@@ -112,12 +112,9 @@ FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBacken
         };
     };
 
-    SyncRun run;
     FullSyncResult result;
-    result.products =
-        share_records(_sync_products_local(read, store, band(5, 25, "Ürünler"), checkpoint, &run).records);
-    result.collections =
-        share_records(_sync_collections_local(read, store, band(32, 25, "Koleksiyonlar"), checkpoint, &run).records);
+    result.products = _sync_products_local(read, store, band(5, 25, "Ürünler"), checkpoint, &run).records;
+    result.collections = _sync_collections_local(read, store, band(32, 25, "Koleksiyonlar"), checkpoint, &run).records;
     control->checkpoint();
     result.rule_schema = current_schema;
     try {
@@ -126,8 +123,8 @@ FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBacken
     } catch (...) {
         // The schema in use stays; the run goes on.
     }
-    result.cleaner_products = share_records(
-        _sync_cleaner_products_local(read, store, band(58, 18, "Katalog Temizleyici"), checkpoint, &run).records);
+    result.cleaner_products =
+        _sync_cleaner_products_local(read, store, band(58, 18, "Katalog Temizleyici"), checkpoint, &run).records;
     result.media = share_records(_sync_media_local(read, store, band(60, 30, "Görseller"), checkpoint, &run).items);
     return result;
 }
@@ -186,10 +183,15 @@ void _settings_sync_all_for_app(ManagerApp& app) {
                                              "Ürünler, koleksiyonlar ve görseller sırayla güncelleniyor", "İŞLENİYOR",
                                              "0%");
     const TenantContext started_for = _tenant_context_for_app(app);
-    run_worker([&app, client, store = std::move(store), row, control, schema = app.rule_schema, started_for] {
+    // The window's lists: the kinds merge their changes into these.
+    auto run = std::make_shared<SyncRun>();
+    run->loaded = {{"products", app.products}, {"collections", app.collections}, {"cleaner_products", app.cleaner_products}};
+    run_worker([&app, client, store = std::move(store), row, control, schema = app.rule_schema, started_for, run] {
         try {
             const TaskCancelScope cancel_scope([control] { control->checkpoint(); });
-            auto result = std::make_shared<FullSyncResult>(run_full_sync(app, client, *store, row, control, schema));
+            auto result =
+                std::make_shared<FullSyncResult>(run_full_sync(app, client, *store, row, control, schema, *run));
+            run->loaded.clear();
             post_to_window(app, [&app, row, control, result, started_for] {
                 struct EndRun {
                     ManagerApp& app;

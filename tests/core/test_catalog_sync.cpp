@@ -1,6 +1,7 @@
 #include "catalog_core/catalog/catalog_sync.h"
 #include "catalog_core/catalog/read_channel.h"
 #include "catalog_core/catalog/read_documents.h"
+#include "catalog_core/catalog/sqlite_db.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/json_access.h"
@@ -57,6 +58,11 @@ protected:
         for (const auto& r : records) ids.push_back(json::get_string(r, "id"));
         return ids;
     }
+    static std::vector<std::string> ids_of(const RecordList& records) {
+        std::vector<std::string> ids;
+        for (const auto& r : records) ids.push_back(json::get_string(*r, "id"));
+        return ids;
+    }
 
     testing::TempDataDir data;
     testing::FakeBackendFixture backend;
@@ -71,19 +77,19 @@ struct KindCase {
     SyncFn sync;
     const char* full_operation;
     const char* index_operation;
-    const char* detail_operation;
+    const char* detail_operation;  // the batched detail read
     bool is_collection;
 };
 
 const KindCase KIND_CASES[] = {
-    {"products", _sync_products_local, "ManagerProductsCore", "ManagerProductSyncIndex", "ManagerProductCoreDetail",
+    {"products", _sync_products_local, "ManagerProductsCore", "ManagerProductSyncIndex", "ManagerProductCoreBatch",
      false},
     {"seo_products", _sync_seo_products_local, "ManagerSeoProducts", "ManagerProductSyncIndex",
-     "ManagerSeoProductDetail", false},
+     "ManagerSeoProductBatch", false},
     {"cleaner_products", _sync_cleaner_products_local, "ManagerCleanerProducts", "ManagerProductSyncIndex",
-     "ManagerCleanerProductDetail", false},
+     "ManagerCleanerProductBatch", false},
     {"collections", _sync_collections_local, "ManagerCollections", "ManagerCollectionSyncIndex",
-     "ManagerCollectionDetail", true},
+     "ManagerCollectionBatch", true},
 };
 
 TEST_F(CatalogSyncTest, FullThenIncrementalLeavesExactlyTheStoresRecordsInEachKind) {
@@ -126,7 +132,7 @@ TEST_F(CatalogSyncTest, FullThenIncrementalLeavesExactlyTheStoresRecordsInEachKi
         EXPECT_EQ(inc.stats.total, static_cast<std::int64_t>(records_of().size()));
         const auto sent = reads_sent();
         EXPECT_EQ(sent.at(c.index_operation), 1);
-        EXPECT_EQ(sent.at(c.detail_operation), 2);
+        EXPECT_EQ(sent.at(c.detail_operation), 1);  // the new and the changed record in one read
         EXPECT_EQ(sent.count(c.full_operation), 0u);
         const CatalogRecords cached = store.load(c.kind);
         EXPECT_EQ(ids_of(cached), fake_ids(records_of()));
@@ -254,7 +260,7 @@ TEST_F(CatalogSyncTest, CleanerRecordsGetEveryVariantAndIncompleteOnesAreFetched
     backend.fake.clear_log();
     const auto inc = _sync_cleaner_products_local(read, store);
     EXPECT_EQ(inc.stats.changed, 0);
-    EXPECT_EQ(reads_sent().at("ManagerCleanerProductDetail"), 1);
+    EXPECT_EQ(reads_sent().at("ManagerCleanerProductBatch"), 1);
     EXPECT_FALSE(json::get_string(store.load("cleaner_products")[3], "handle").empty());
 }
 
@@ -319,14 +325,43 @@ TEST_F(CatalogSyncTest, ACancelDuringDetailReadsWritesNothing) {
         for (int i : {1, 5, 7}) (*product(i))["updatedAt"] = testing::later_stamp(i);
     }
     int checkpoints = 0;
-    auto cancel_on_second_detail = [&] {
-        if (++checkpoints == 3) throw OperationCancelled();  // index page, first detail, then cancel
+    auto cancel_at_the_detail_read = [&] {
+        if (++checkpoints == 2) throw OperationCancelled();  // index page, then the batched detail read
     };
-    EXPECT_THROW(_sync_products_local(read, store, {}, cancel_on_second_detail), OperationCancelled);
+    EXPECT_THROW(_sync_products_local(read, store, {}, cancel_at_the_detail_read), OperationCancelled);
     EXPECT_EQ(store.versions("products"), versions_before);
     EXPECT_EQ(store.sync_state("products"), state_before);
     const auto next = _sync_products_local(read, store);
     EXPECT_EQ(next.stats.changed, 3);
+}
+
+TEST_F(CatalogSyncTest, AnIncrementalSyncWritesItsRecordsDeletionsAndStateTogetherOrNotAtAll) {
+    _sync_products_local(read, store);
+    const json::object state_before = store.sync_state("products");
+    const CatalogVersions versions_before = store.versions("products");
+    {
+        auto guard = backend.fake.lock();
+        (*product(5))["updatedAt"] = testing::later_stamp(5);
+        catalog().products.erase(catalog().products.begin() + 3);
+    }
+    {
+        // The sync state can no longer be written (a full disk, a kill):
+        // nothing of the run may stay, or a deleted product would remain
+        // cached under the previous sync state.
+        sqlite::Connection db(app_paths().LOCAL_CATALOG_DB_PATH, 1000);
+        db.exec("CREATE TRIGGER refuse_state BEFORE UPDATE ON sync_state BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    }
+    EXPECT_THROW(_sync_products_local(read, store), std::exception);
+    EXPECT_EQ(store.versions("products"), versions_before);
+    EXPECT_EQ(store.sync_state("products"), state_before);
+    {
+        sqlite::Connection db(app_paths().LOCAL_CATALOG_DB_PATH, 1000);
+        db.exec("DROP TRIGGER refuse_state");
+    }
+    const SyncResult next = _sync_products_local(read, store);
+    EXPECT_EQ(next.stats.changed, 1);
+    EXPECT_EQ(next.stats.deleted, 1);
+    EXPECT_EQ(store.versions("products").size(), 11u);
 }
 
 TEST_F(CatalogSyncTest, ProgressReportsDetailReadsAndTheFinalCount) {
@@ -341,7 +376,7 @@ TEST_F(CatalogSyncTest, ProgressReportsDetailReadsAndTheFinalCount) {
     }
     calls.clear();
     _sync_products_local(read, store, progress);
-    EXPECT_EQ(calls, (decltype(calls){{1, 2, "Değişen ürünler: 1/2"}, {2, 2, "Değişen ürünler: 2/2"}}));
+    EXPECT_EQ(calls, (decltype(calls){{2, 2, "Değişen ürünler: 2/2"}}));
 }
 
 TEST_F(CatalogSyncTest, BadPagingAndRepliesEndTheReadWithAnErrorAndNothingWritten) {
@@ -386,25 +421,31 @@ TEST_F(CatalogSyncTest, BadPagingAndRepliesEndTheReadWithAnErrorAndNothingWritte
         }
         EXPECT_EQ(store.versions("products"), versions_before);
     }
-    // A detail reply whose record is not an object names the detail read.
+    // A detail reply whose record is not an object, or whose list does not
+    // match the ids asked for, names the detail read.
     backend.fake.register_read("ManagerProductSyncIndex", [](ReadContext&) {
         return json::value(json::object{
             {"products", json::object{{"nodes", json::array{json::object{{"id", "gid://shopify/Product/1"}}}}}}});
     });
-    backend.fake.register_read("ManagerProductCoreDetail",
-                               [](ReadContext&) { return json::value(json::object{{"product", "broken"}}); });
-    try {
-        _sync_products_local(read, store);
-        ADD_FAILURE() << "no error";
-    } catch (const ShopifyError& e) {
-        EXPECT_NE(std::string(e.what()).find("ManagerProductCoreDetail"), std::string::npos) << e.what();
+    for (const json::value& nodes : {json::value(json::array{"broken"}), json::value(json::array{}), json::value(nullptr)}) {
+        backend.fake.register_read("ManagerProductCoreBatch",
+                                   [nodes](ReadContext&) { return json::value(json::object{{"nodes", nodes}}); });
+        try {
+            _sync_products_local(read, store);
+            ADD_FAILURE() << "no error";
+        } catch (const ShopifyError& e) {
+            EXPECT_NE(std::string(e.what()).find("ManagerProductCoreBatch"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(store.versions("products"), versions_before);
     }
 }
 
 TEST_F(CatalogSyncTest, ARecordGoneBeforeItsDetailReadIsNotStored) {
     _sync_products_local(read, store);
-    backend.fake.register_read("ManagerProductCoreDetail",
-                               [](ReadContext&) { return json::value(json::object{{"product", nullptr}}); });
+    backend.fake.register_read("ManagerProductCoreBatch", [](ReadContext& ctx) {
+        json::array gone(json::get_array(ctx.variables, "ids").size(), nullptr);
+        return json::value(json::object{{"nodes", std::move(gone)}});
+    });
     {
         auto guard = backend.fake.lock();
         catalog().products.push_back(testing::generated_product(50, 1, 1));
@@ -415,7 +456,7 @@ TEST_F(CatalogSyncTest, ARecordGoneBeforeItsDetailReadIsNotStored) {
     EXPECT_EQ(inc.stats.new_count, 1);
     EXPECT_EQ(inc.stats.changed, 1);
     EXPECT_EQ(inc.stats.total, 12);  // the new one is not stored; the changed one keeps its old record
-    EXPECT_NE(json::get_string(inc.records[0], "title"), "Değişti");
+    EXPECT_NE(json::get_string(*inc.records[0], "title"), "Değişti");
 }
 
 TEST_F(CatalogSyncTest, ThrottledReadsWaitAndTheSyncCompletes) {
@@ -511,6 +552,93 @@ TEST_F(CatalogSyncTest, PagesOverTheCostLimitAreReadAgainAtHalfTheSize) {
         EXPECT_NE(std::string(e.what()).find("exceeds the single query max cost limit"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(store.versions("cleaner_products").empty());
+}
+
+TEST_F(CatalogSyncTest, ChangedRecordsAreReadInBatchesThatStayUnderTheCostLimit) {
+    {
+        auto guard = backend.fake.lock();
+        testing::fill_generated_catalog(catalog(), {.products = 30, .variants = 2, .images = 1, .collections = 0});
+    }
+    _sync_cleaner_products_local(read, store);
+    _sync_products_local(read, store);
+    const auto touch_all = [&](int round) {
+        auto guard = backend.fake.lock();
+        for (auto& p : catalog().products) p.get_object()["updatedAt"] = testing::later_stamp(round);
+    };
+    const auto batches_sent = [&](const char* operation) {
+        std::vector<std::size_t> sizes;
+        for (const auto& r : backend.fake.requests_to("/functions/v1/shopify-graphql-read")) {
+            const json::object body = r.json_body();
+            if (testing::graphql_operation_name(json::get_string(body, "query")) != operation) continue;
+            sizes.push_back(json::get_array(json::get_object(body, "variables"), "ids").size());
+        }
+        return sizes;
+    };
+    backend.fake.set_query_cost_limit(1000);
+    touch_all(1);
+    backend.fake.clear_log();
+    // A cleaner product costs 109 points (its 100 variants): 9 a batch.
+    EXPECT_EQ(_sync_cleaner_products_local(read, store).stats.changed, 30);
+    EXPECT_EQ(batches_sent("ManagerCleanerProductBatch"), (std::vector<std::size_t>{9, 9, 9, 3}));
+    // A core product costs 5: all 30 in one.
+    backend.fake.clear_log();
+    EXPECT_EQ(_sync_products_local(read, store).stats.changed, 30);
+    EXPECT_EQ(batches_sent("ManagerProductCoreBatch"), (std::vector<std::size_t>{30}));
+
+    // A store that prices connections twice as high refuses 9; halves pass.
+    backend.fake.set_query_cost_limit(1000, 2);
+    touch_all(2);
+    backend.fake.clear_log();
+    const SyncResult priced = _sync_cleaner_products_local(read, store);
+    EXPECT_EQ(priced.stats.changed, 30);
+    EXPECT_EQ(batches_sent("ManagerCleanerProductBatch"), (std::vector<std::size_t>{9, 4, 4, 4, 4, 4, 4, 4, 2}));
+    EXPECT_EQ(ids_of(priced.records), ids_of(store.load("cleaner_products")));
+}
+
+TEST_F(CatalogSyncTest, ARunMergesIntoTheRecordsItWasGivenAndReadsTheProductIndexOnce) {
+    const SyncResult first = _sync_products_local(read, store);
+    _sync_cleaner_products_local(read, store);
+    {
+        auto guard = backend.fake.lock();
+        (*product(4))["updatedAt"] = testing::later_stamp(4);
+        (*product(4))["title"] = "Yeni";
+        catalog().products.erase(catalog().products.begin() + 7);
+        catalog().products.push_back(testing::generated_product(60, 1, 1));
+    }
+    backend.fake.clear_log();
+    SyncRun run;
+    run.loaded["products"] = first.records;
+    const SyncResult products = _sync_products_local(read, store, {}, {}, &run);
+    const SyncResult cleaner = _sync_cleaner_products_local(read, store, {}, {}, &run);
+    EXPECT_EQ(reads_sent().at("ManagerProductSyncIndex"), 1);
+    EXPECT_EQ(cleaner.stats.changed, 1);
+    EXPECT_EQ(cleaner.stats.deleted, 1);
+
+    // The merge gives what the cache now holds, in the text order of the ids ...
+    EXPECT_EQ(ids_of(products.records), ids_of(store.load("products")));
+    EXPECT_EQ(products.stats.total, 12);
+    // ... and keeps the unchanged records as they were: nothing read back.
+    const auto same = [](const RecordList& list, const std::string& id) {
+        for (const auto& r : list) {
+            if (json::get_string(*r, "id") == id) return r.get();
+        }
+        return static_cast<const json::object*>(nullptr);
+    };
+    const std::string unchanged = testing::product_gid(8800000002LL);
+    EXPECT_EQ(same(products.records, unchanged), same(first.records, unchanged));
+    EXPECT_NE(same(products.records, unchanged), nullptr);
+    EXPECT_EQ(json::get_string(*same(products.records, testing::product_gid(8800000004LL)), "title"), "Yeni");
+
+    // Records that are not the cached ones (an older list) are not merged into.
+    {
+        auto guard = backend.fake.lock();
+        (*product(5))["updatedAt"] = testing::later_stamp(9);
+    }
+    SyncRun stale;
+    stale.loaded["products"] = first.records;
+    const SyncResult again = _sync_products_local(read, store, {}, {}, &stale);
+    EXPECT_EQ(ids_of(again.records), ids_of(store.load("products")));
+    EXPECT_EQ(again.stats.changed, 1);
 }
 
 TEST_F(CatalogSyncTest, TheFakeFiltersListsByUpdatedAt) {
