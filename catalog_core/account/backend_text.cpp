@@ -27,11 +27,7 @@ std::string lower_text(std::string_view s) {
     return text::to_utf8(u);
 }
 
-std::string casefold_text(std::string_view s) {
-    icu::UnicodeString u = text::to_ustring(s);
-    u.foldCase();
-    return text::to_utf8(u);
-}
+std::string casefold_text(std::string_view s) { return text::case_fold(s); }
 
 std::string ascii_json(const boost::json::value& v) { return json::dump_ascii(v); }
 

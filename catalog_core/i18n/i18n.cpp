@@ -36,6 +36,7 @@ struct Discovery {
     std::map<std::string, json::object, std::less<>> meta;
     TextMap all_reverse;
     TextMap source_messages;  // the Turkish pack's message texts
+    std::vector<PackTexts> packs;  // every discovered pack, in discovery order
 };
 
 // The active language with its texts; replaced whole by every selection.
@@ -69,12 +70,6 @@ const std::string* find_in(const TextMap& map, std::string_view key) {
     return it == map.end() ? nullptr : &it->second;
 }
 
-std::string casefold(std::string_view s) {
-    icu::UnicodeString u = text::to_ustring(s);
-    u.foldCase(U_FOLD_CASE_DEFAULT);
-    return text::to_utf8(u);
-}
-
 struct DiscoveredPack {
     std::filesystem::path path;
     LocalePack pack;
@@ -94,7 +89,7 @@ std::vector<DiscoveredPack> read_packs(const std::filesystem::path& folder) {
         const std::int64_t order_value = order ? json::int_of(*order, 1000) : 1000;
         std::string name = json::get_string(pack.meta, "name");
         if (name.empty()) name = path.stem().string();
-        packs.push_back({path, std::move(pack), order_value, casefold(name)});
+        packs.push_back({path, std::move(pack), order_value, text::case_fold(name)});
     }
     std::sort(packs.begin(), packs.end(), [](const DiscoveredPack& a, const DiscoveredPack& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -185,6 +180,7 @@ LanguageList discover_languages(const std::filesystem::path& folder) {
         else listed->name = name;
         discovery->meta.insert_or_assign(code, found.pack.meta);
         if (code == "tr") discovery->source_messages = found_members(found.pack.messages);
+        discovery->packs.push_back(pack_texts(found.pack));
         for (const auto& [source, translation] : found.pack.phrases) {
             if (!translation.is_string() || translation.get_string().empty()) continue;
             discovery->all_reverse.insert_or_assign(std::string(translation.get_string()), std::string(source));
@@ -269,6 +265,16 @@ std::string source_text(std::string_view value) {
     const auto discovery = g_discovery.load();
     if (const auto* text = find_in(discovery->source_messages, value)) return *text;
     return std::string(value);
+}
+
+std::vector<std::string> texts_in_every_pack(std::string_view value) {
+    std::vector<std::string> out;
+    const auto discovery = g_discovery.load();
+    for (const auto& pack : discovery->packs) {
+        if (const auto* t = find_in(pack.phrases, value)) out.push_back(*t);
+        if (const auto* t = find_in(pack.messages, value)) out.push_back(*t);
+    }
+    return out;
 }
 
 std::string canonical(std::string_view value) {

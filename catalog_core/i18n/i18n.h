@@ -60,6 +60,9 @@ std::string canonical(std::string_view value);
 // The Turkish text of a message key, whatever the interface language; any
 // other value (a source phrase) as it is.
 std::string source_text(std::string_view value);
+// The texts that the phrases and the messages of every discovered pack give
+// the value (its translations in every installed language), pack by pack.
+std::vector<std::string> texts_in_every_pack(std::string_view value);
 
 // The active language code trimmed and lower-cased (ASCII letters only change).
 std::string normalize_code(std::string_view code);

@@ -17,6 +17,7 @@ struct DateTimeValue {
     int year = 1970, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
     int microsecond = 0;
+    bool operator==(const DateTimeValue&) const = default;
 };
 
 // Any value read from a cell or a field as text, white space trimmed at both

@@ -154,4 +154,19 @@ std::string collapse_space(std::string_view utf8) {
     return out;
 }
 
+std::string case_fold(std::string_view utf8) {
+    icu::UnicodeString u = to_ustring(utf8);
+    u.foldCase(U_FOLD_CASE_DEFAULT);
+    return to_utf8(u);
+}
+
+std::size_t utf16_length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++units;  // one unit per code point...
+        if ((c & 0xF8) == 0xF0) ++units;  // ...and a second for those beyond the BMP
+    }
+    return units;
+}
+
 }  // namespace tessellor::text

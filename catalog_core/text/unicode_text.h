@@ -42,5 +42,9 @@ std::string case_fold(std::string_view utf8);
 std::string trim_space(std::string_view utf8);
 // Every run of white space replaced by one space (not trimmed).
 std::string collapse_space(std::string_view utf8);
+// Full Unicode case folding (no Turkish special case): for caseless comparison.
+std::string case_fold(std::string_view utf8);
+// The number of UTF-16 code units of the text: the length a spreadsheet counts.
+std::size_t utf16_length(std::string_view utf8);
 
 }  // namespace tessellor::text
