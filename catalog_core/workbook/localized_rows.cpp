@@ -117,15 +117,15 @@ const xlsx::CellValue& LabelledExcelRow::operator[](std::string_view label) cons
 }
 
 std::optional<std::size_t> _find_localized_sheet(const xlsx::WorkbookReader& workbook, std::string_view turkish_name) {
-    const std::string translated = ui_text(turkish_name);
-    const std::string written = _excel_sheet_name(turkish_name);
+    // The names the writer gives the sheet in any installed language.
+    std::set<std::string, std::less<>> written{std::string(turkish_name), ui_text(turkish_name),
+                                              _excel_sheet_name(turkish_name)};
+    for (const auto& t : i18n::texts_in_every_pack(turkish_name)) written.insert(valid_excel_sheet_name(t));
     const auto& sheets = workbook.sheets();
     for (size_t i = 0; i < sheets.size(); ++i) {
         const std::string& name = sheets[i].name;
         if (name == EXCEL_META_SHEET || sheets[i].kind != xlsx::SheetKind::Worksheet) continue;
-        if (canonical_ui_text(name) == turkish_name || name == turkish_name || name == translated || name == written) {
-            return i;
-        }
+        if (canonical_ui_text(name) == turkish_name || written.contains(name)) return i;
     }
     return std::nullopt;
 }

@@ -35,9 +35,10 @@ struct LabelledExcelRow {
     bool is_left_out(std::string_view label) const { return left_out.contains(label); }
 };
 
-// The first sheet other than the metadata sheet whose name, taken back to its
-// Turkish source phrase, is the Turkish name, or which equals the name, its
-// translation or its sheet name as the writer makes it.
+// The first worksheet other than the metadata sheet whose name, taken back to
+// its Turkish source phrase, is the Turkish name, or which equals the name,
+// its translation, or the sheet name the writer makes of it in any installed
+// language.
 std::optional<std::size_t> _find_localized_sheet(const xlsx::WorkbookReader& workbook, std::string_view turkish_name);
 
 // For each header text, the key of the first column whose Turkish label, its

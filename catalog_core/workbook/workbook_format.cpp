@@ -80,11 +80,13 @@ void _apply_excel_header_help(xlsx::Worksheet& sheet, const ExcelColumnTable& co
     }
 }
 
+std::string valid_excel_sheet_name(std::string_view text) { return cut_utf16(valid_sheet_chars(text), SHEET_NAME_UNITS); }
+
 std::string _excel_sheet_name(std::string_view turkish_name) {
     std::string name = ui_text(turkish_name);
     if (name.empty()) name = std::string(turkish_name);
-    std::string valid = cut_utf16(valid_sheet_chars(name), SHEET_NAME_UNITS);
-    if (valid.empty()) valid = cut_utf16(valid_sheet_chars(turkish_name), SHEET_NAME_UNITS);
+    std::string valid = valid_excel_sheet_name(name);
+    if (valid.empty()) valid = valid_excel_sheet_name(turkish_name);
     return valid.empty() ? std::string("Sheet") : valid;
 }
 

@@ -45,6 +45,8 @@ void _apply_excel_header_help(xlsx::Worksheet& sheet, const ExcelColumnTable& co
 // name itself when that is empty), made valid (the characters []:*?/\ become
 // "-", apostrophes at either end are dropped) and then cut to 31 characters.
 std::string _excel_sheet_name(std::string_view turkish_name);
+// A text made a valid sheet name by the same rule; empty when nothing is left.
+std::string valid_excel_sheet_name(std::string_view text);
 inline std::string _excel_safe_sheet_title(std::string_view turkish_name) { return _excel_sheet_name(turkish_name); }
 
 // The common look of a data sheet: header row filled "1F4E78" with white bold

@@ -1,6 +1,8 @@
 // Workbooks written here read back with every value, also through Debian's
 // python3 with openpyxl and after a LibreOffice save; workbooks written by
-// openpyxl read here. LibreOffice starts once for the whole file.
+// openpyxl read here. Every LibreOffice check lies in one test, so that
+// LibreOffice starts once for the whole file (each test runs in a process of
+// its own).
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/workbook/excel_safety.h"
 #include "catalog_core/workbook/localized_rows.h"
@@ -160,8 +162,6 @@ protected:
         write_features_book();
         write_working_book();
         testing::run_python(OPENPYXL_WRITE, {path("openpyxl.xlsx").string()});
-        testing::libreoffice_resave({path("values.xlsx"), path("openpyxl.xlsx"), path("working.xlsx")},
-                                    dir().path() / "lo");
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
@@ -298,7 +298,33 @@ TEST_F(RoundTrip, ThisProgramReadsOpenpyxlWorkbooks) {
     EXPECT_EQ(book.sheets()[1].state, xlsx::SheetState::Hidden);
 }
 
+// The rows of the working workbook of the suite, read back as exported.
+void expect_working_rows(const fs::path& file) {
+    const auto book = load_checked_workbook(file, xlsx::FormulaMode::Text);
+    const auto meta = _read_excel_metadata(book);
+    EXPECT_EQ(meta.get("extra"), "") << file;
+    EXPECT_FALSE(meta.values.contains("none")) << file;
+    const auto index = book.find_sheet(EXCEL_META_SHEET);
+    ASSERT_TRUE(index) << file;
+    EXPECT_EQ(book.sheets()[*index].state, xlsx::SheetState::Hidden) << file;
+
+    const auto rows = _read_localized_excel_rows(book, "collections", COLUMNS, "Koleksiyonlar");
+    ASSERT_EQ(rows.size(), 3u) << file;
+    EXPECT_EQ(rows[0]["Koleksiyon Adı"], CellValue{std::string("- İndirimli ürünler")}) << file;
+    EXPECT_EQ(rows[0]["Koleksiyon Açıklaması"], CellValue{std::string("=Satır bir\nsatır iki")}) << file;
+    EXPECT_EQ(rows[0]["Ürün Sayısı"], CellValue{std::int64_t{12}}) << file;
+    EXPECT_TRUE(rows[0].left_out.empty()) << file;
+    EXPECT_EQ(rows[1]["Koleksiyon Açıklaması"], CellValue{}) << file;
+    EXPECT_TRUE(rows[1].is_left_out("Koleksiyon Açıklaması")) << file;
+    EXPECT_EQ(rows[2]["Collection ID"], CellValue{}) << file;
+    EXPECT_EQ(rows[2]["Koleksiyon Adı"], CellValue{std::string("Yeni koleksiyon")}) << file;
+}
+
+TEST_F(RoundTrip, AnUneditedWorkingWorkbookReadsBackAsExported) { expect_working_rows(path("working.xlsx")); }
+
 TEST_F(RoundTrip, LibreOfficeSavesKeepEveryValue) {
+    testing::libreoffice_resave({path("values.xlsx"), path("openpyxl.xlsx"), path("working.xlsx")}, dir().path() / "lo");
+
     const auto values = read_values(resaved("values.xlsx"));
     for (const auto& c : value_cases()) {
         ASSERT_TRUE(values.contains(c.name)) << c.name;
@@ -306,35 +332,15 @@ TEST_F(RoundTrip, LibreOfficeSavesKeepEveryValue) {
         if (c.name == "carriage return") expected = std::string("a\nb");  // LibreOffice keeps line feeds only
         EXPECT_EQ(values.at(c.name), expected) << c.name << ": " << describe(values.at(c.name));
     }
+
     const auto from_openpyxl = read_values(resaved("openpyxl.xlsx"));
     EXPECT_EQ(from_openpyxl.at("date"), (CellValue{DateTimeValue{2023, 12, 31, 23, 59, 58, 0}}));
     EXPECT_EQ(from_openpyxl.at("formula"), CellValue{std::int64_t{2}});  // LibreOffice stores the result
     const auto book = load_checked_workbook(resaved("openpyxl.xlsx"), xlsx::FormulaMode::Text);
     EXPECT_EQ(book.read_sheet(0).at(6, 1), CellValue{std::string("=1+1")});
     EXPECT_EQ(book.sheets()[1].state, xlsx::SheetState::Hidden);
-}
 
-TEST_F(RoundTrip, AnUneditedWorkingWorkbookReadsBackAsExportedAlsoAfterLibreOffice) {
-    for (const fs::path& file : {path("working.xlsx"), resaved("working.xlsx")}) {
-        const auto book = load_checked_workbook(file, xlsx::FormulaMode::Text);
-        const auto meta = _read_excel_metadata(book);
-        EXPECT_EQ(meta.get("extra"), "") << file;
-        EXPECT_FALSE(meta.values.contains("none")) << file;
-        const auto index = book.find_sheet(EXCEL_META_SHEET);
-        ASSERT_TRUE(index) << file;
-        EXPECT_EQ(book.sheets()[*index].state, xlsx::SheetState::Hidden) << file;
-
-        const auto rows = _read_localized_excel_rows(book, "collections", COLUMNS, "Koleksiyonlar");
-        ASSERT_EQ(rows.size(), 3u) << file;
-        EXPECT_EQ(rows[0]["Koleksiyon Adı"], CellValue{std::string("- İndirimli ürünler")}) << file;
-        EXPECT_EQ(rows[0]["Koleksiyon Açıklaması"], CellValue{std::string("=Satır bir\nsatır iki")}) << file;
-        EXPECT_EQ(rows[0]["Ürün Sayısı"], CellValue{std::int64_t{12}}) << file;
-        EXPECT_TRUE(rows[0].left_out.empty()) << file;
-        EXPECT_EQ(rows[1]["Koleksiyon Açıklaması"], CellValue{}) << file;
-        EXPECT_TRUE(rows[1].is_left_out("Koleksiyon Açıklaması")) << file;
-        EXPECT_EQ(rows[2]["Collection ID"], CellValue{}) << file;
-        EXPECT_EQ(rows[2]["Koleksiyon Adı"], CellValue{std::string("Yeni koleksiyon")}) << file;
-    }
+    expect_working_rows(resaved("working.xlsx"));
 }
 
 // ---------------------------------------------------------------- saving
