@@ -60,6 +60,33 @@ bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
+std::size_t utf16_length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++units;  // one unit per code point...
+        if ((c & 0xF8) == 0xF0) ++units;  // ...and a second for those beyond the BMP
+    }
+    return units;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 std::u32string to_code_points(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
@@ -152,21 +179,6 @@ std::string collapse_space(std::string_view utf8) {
         out.append(s.data() + start, static_cast<size_t>(i - start));
     }
     return out;
-}
-
-std::string case_fold(std::string_view utf8) {
-    icu::UnicodeString u = to_ustring(utf8);
-    u.foldCase(U_FOLD_CASE_DEFAULT);
-    return to_utf8(u);
-}
-
-std::size_t utf16_length(std::string_view utf8) {
-    std::size_t units = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80) ++units;  // one unit per code point...
-        if ((c & 0xF8) == 0xF0) ++units;  // ...and a second for those beyond the BMP
-    }
-    return units;
 }
 
 }  // namespace tessellor::text

@@ -32,6 +32,10 @@ bool is_valid_utf8(std::string_view s);
 // The number of characters (Unicode code points, not bytes or UTF-16 units)
 // of valid UTF-8; an emoji of one code point counts once.
 std::size_t code_point_count(std::string_view utf8);
+// The number of UTF-16 code units: the length a spreadsheet counts.
+std::size_t utf16_length(std::string_view utf8);
+// Appends the code point (at most U+10FFFF) as UTF-8.
+void append_utf8(std::string& out, char32_t c);
 
 // The code points of UTF-8 text (an invalid byte gives U+FFFD).
 std::u32string to_code_points(std::string_view utf8);
@@ -42,9 +46,5 @@ std::string case_fold(std::string_view utf8);
 std::string trim_space(std::string_view utf8);
 // Every run of white space replaced by one space (not trimmed).
 std::string collapse_space(std::string_view utf8);
-// Full Unicode case folding (no Turkish special case): for caseless comparison.
-std::string case_fold(std::string_view utf8);
-// The number of UTF-16 code units of the text: the length a spreadsheet counts.
-std::size_t utf16_length(std::string_view utf8);
 
 }  // namespace tessellor::text

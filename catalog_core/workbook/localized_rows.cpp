@@ -15,6 +15,7 @@ namespace tessellor {
 namespace {
 
 const xlsx::CellValue BLANK{};
+using xlsx::CellValue;
 
 [[noreturn]] void fail(std::string_view source, const TextParams& params) {
     throw WorkbookError(ui_text(source, params));
@@ -170,7 +171,7 @@ std::vector<LabelledExcelRow> _read_localized_excel_rows(const xlsx::WorkbookRea
     if (!sheet) sheet = _find_localized_sheet(workbook, turkish_main_sheet);
     if (!sheet) fail("Excel dosyasında gerekli sayfa bulunamadı: {sheet}", {{"sheet", std::string(turkish_main_sheet)}});
 
-    const xlsx::SheetData data = workbook.read_sheet(*sheet);
+    xlsx::SheetData data = workbook.read_sheet(*sheet);
     const auto headers = header_texts(data);
     if (!usable || headers_disagree(_excel_header_key_order_any_locale(headers, columns), meta.columns)) {
         positions = header_positions(headers, columns);
@@ -185,7 +186,7 @@ std::vector<LabelledExcelRow> _read_localized_excel_rows(const xlsx::WorkbookRea
         row.sheet_row = r + 1;
         row.cells.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
-            row.cells.emplace_back(columns[i].label, positions[i] < 0 ? BLANK : data.at(r, positions[i]));
+            row.cells.emplace_back(columns[i].label, positions[i] < 0 ? CellValue{} : data.take(r, positions[i]));
         }
         const std::string identity =
             row.cells.empty() ? std::string() : text::trim_space(xlsx::cell_text(row.cells.front().second));

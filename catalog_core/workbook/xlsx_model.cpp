@@ -26,7 +26,9 @@ void Worksheet::set(int row, int col, CellValue value) {
     cell.formula.clear();
     const CellPosition pos{row, col};
     std::erase(left_out_, pos);
-    if (const auto* text = text_of(value); text && text::utf16_length(*text) > MAX_CELL_TEXT_UNITS) {
+    // A text of fewer bytes than the limit has fewer code units too.
+    if (const auto* text = text_of(value);
+        text && text->size() > MAX_CELL_TEXT_UNITS && text::utf16_length(*text) > MAX_CELL_TEXT_UNITS) {
         cell.value = std::monostate{};
         left_out_.push_back(pos);
         return;

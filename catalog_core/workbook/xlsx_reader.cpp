@@ -9,6 +9,7 @@
 #include "catalog_core/workbook/zip_archive.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tessellor::xlsx {
 namespace {
@@ -37,6 +38,14 @@ const CellValue& SheetRow::at(int col) const {
 const CellValue& SheetData::at(int row, int col) const {
     if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return BLANK;
     return rows_[static_cast<size_t>(row)].at(col);
+}
+
+CellValue SheetData::take(int row, int col) {
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return {};
+    auto& cells = rows_[static_cast<size_t>(row)].cells;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const auto& c, int v) { return c.first < v; });
+    if (it == cells.end() || it->first != col) return {};
+    return std::exchange(it->second, CellValue{});
 }
 
 struct WorkbookReader::Parts {

@@ -58,6 +58,8 @@ class SheetData {
 public:
     const std::vector<SheetRow>& rows() const { return rows_; }
     const CellValue& at(int row, int col) const;
+    // Moves the value out of its cell (the cell reads as blank afterwards).
+    CellValue take(int row, int col);
     // The highest row and column (1-based counts) of any cell element; 0 for none.
     int last_row() const { return static_cast<int>(rows_.size()); }
     int last_column() const { return last_column_; }

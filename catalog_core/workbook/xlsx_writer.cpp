@@ -6,9 +6,11 @@
 #include "catalog_core/workbook/list_validation_items.h"
 #include "catalog_core/workbook/lxw_check.h"
 #include "catalog_core/workbook/workbook_error.h"
+#include "catalog_core/workbook/workbook_metadata.h"
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -190,6 +192,10 @@ private:
                     (*this)(std::monostate{});
                     return;
                 }
+                if (stored_as_is(s)) {
+                    check(worksheet_write_string(w.ws_, r, c, s.c_str(), fmt), "worksheet_write_string");
+                    return;
+                }
                 const std::string stored = stored_cell_text(s);
                 check(worksheet_write_string(w.ws_, r, c, stored.c_str(), fmt), "worksheet_write_string");
             }
@@ -294,6 +300,15 @@ private:
     FormatCache& formats_;
 };
 
+bool needs_list_sheet(const Workbook& workbook) {
+    for (size_t i = 0; i < workbook.sheet_count(); ++i) {
+        for (const auto& v : workbook.sheet(i).validations) {
+            if (!v.items.empty() && !fits_literal_list(v.items)) return true;
+        }
+    }
+    return false;
+}
+
 lxw_worksheet* add_lxw_sheet(lxw_workbook* book, const std::string& name) {
     const std::string valid = text::valid_utf8(name);
     check(workbook_validate_sheet_name(book, valid.c_str()), ("sheet name '" + valid + "'").c_str());
@@ -305,17 +320,20 @@ lxw_worksheet* add_lxw_sheet(lxw_workbook* book, const std::string& name) {
 void write_book(const Workbook& workbook, const fs::path& path) {
     LxwBook book(path);
     FormatCache formats(book.get(), workbook.formats());
-    ListItemSheet list_items;
+    // The list sheet, when one is needed, goes before a trailing metadata sheet.
+    const size_t count = workbook.sheet_count();
+    const size_t list_sheet_at = workbook.sheet(count - 1).name() == EXCEL_META_SHEET ? count - 1 : count;
+    lxw_worksheet* list_ws = nullptr;
     std::vector<std::pair<const Worksheet*, lxw_worksheet*>> sheets;
-    for (size_t i = 0; i < workbook.sheet_count(); ++i) {
-        const Worksheet& sheet = workbook.sheet(i);
-        sheets.emplace_back(&sheet, add_lxw_sheet(book.get(), sheet.name()));
+    for (size_t i = 0; i <= count; ++i) {
+        if (i == list_sheet_at && needs_list_sheet(workbook)) list_ws = add_lxw_sheet(book.get(), LIST_ITEMS_SHEET);
+        if (i < count) sheets.emplace_back(&workbook.sheet(i), add_lxw_sheet(book.get(), workbook.sheet(i).name()));
     }
+    ListItemSheet list_items;
     for (const auto& [sheet, ws] : sheets) SheetWriter(ws, formats).write(*sheet, list_items);
-    if (!list_items.empty()) {
-        lxw_worksheet* ws = add_lxw_sheet(book.get(), LIST_ITEMS_SHEET);
-        list_items.write_to(ws);
-        worksheet_hide(ws);
+    if (list_ws) {
+        list_items.write_to(list_ws);
+        worksheet_hide(list_ws);
     }
     for (const DefinedName& d : workbook.defined_names) {
         check(workbook_define_name(book.get(), d.name.c_str(), d.formula.c_str()), ("defined name " + d.name).c_str());
@@ -349,9 +367,14 @@ void fail_write(const std::string& detail) {
     throw WorkbookError(ui_text("Excel dosyası kaydedilemedi: {error}", {{"error", detail}}));
 }
 
+bool stored_as_is(std::string_view text) {
+    return text.find("_x") == std::string_view::npos && text.find("\xEF\xBF") == std::string_view::npos &&
+           text::is_valid_utf8(text);
+}
+
 std::string stored_cell_text(std::string_view text) {
+    if (stored_as_is(text)) return std::string(text);
     std::string s = text::valid_utf8(text);
-    if (s.find('_') == std::string::npos && s.find("\xEF\xBF") == std::string::npos) return s;
     std::string out;
     out.reserve(s.size() + 16);
     for (size_t i = 0; i < s.size(); ++i) {
@@ -391,3 +414,28 @@ void save_workbook(const Workbook& workbook, const fs::path& target, const std::
 }
 
 }  // namespace tessellor::xlsx
+
+#if defined(__linux__)
+// The xlsx writer library packs every part through the system's minizip at
+// zlib's default level, and has no setting for it; deflating was most of the
+// time of a large export. The library's call is taken here (this program
+// defines the function, so the library's reference binds to it) and passed on
+// at the fastest level: files grow by about a fifth and are written several
+// times faster. Where the library is linked in another way this is never
+// called and nothing changes.
+extern "C" int zipOpenNewFileInZip4_64(void* file, const char* filename, const void* zipfi, const void* extrafield_local,
+                                       unsigned size_extrafield_local, const void* extrafield_global,
+                                       unsigned size_extrafield_global, const char* comment, int method, int level,
+                                       int raw, int window_bits, int mem_level, int strategy, const char* password,
+                                       unsigned long crc_for_crypting, unsigned long version_made_by,
+                                       unsigned long flag_base, int zip64) {
+    using Open = int (*)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned, const char*, int,
+                         int, int, int, int, int, const char*, unsigned long, unsigned long, unsigned long, int);
+    static const auto next = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!next) return -104;  // minizip's ZIP_INTERNALERROR
+    constexpr int FASTEST_DEFLATE = 1;
+    return next(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+                size_extrafield_global, comment, method, level == 0 ? 0 : FASTEST_DEFLATE, raw, window_bits, mem_level,
+                strategy, password, crc_for_crypting, version_made_by, flag_base, zip64);
+}
+#endif

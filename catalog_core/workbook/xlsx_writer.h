@@ -26,5 +26,7 @@ void save_workbook(const Workbook& workbook, const std::filesystem::path& target
 // The cell text as the file stores it: valid UTF-8, and every "_xHHHH_" of the
 // text itself escaped as "_x005F_xHHHH_" so that it is not read as an escape.
 std::string stored_cell_text(std::string_view text);
+// True when the text is stored as it is (the common case, without a copy).
+bool stored_as_is(std::string_view text);
 
 }  // namespace tessellor::xlsx

@@ -218,6 +218,9 @@ protected:
         _append_excel_record_row(s, {std::string(), std::string("Yeni koleksiyon"), std::string(), CellValue{}});
         _apply_excel_header_help(s, COLUMNS);
         _style_excel_sheet(s, std::vector<double>{36, 34, 55, 11});
+        std::vector<std::string> long_list;
+        for (int i = 0; i < 30; ++i) long_list.push_back("Uzun seçenek " + std::to_string(i));
+        s.validations.push_back({{1, 1, 99, 1}, long_list, {}, true, true, {}, {}, {}, {}});
         _write_excel_metadata(book, "collections", s.name(), COLUMNS, {{"extra", std::string("")}, {"none", std::nullopt}});
         xlsx::save_workbook(book, path("working.xlsx"));
     }
@@ -304,9 +307,11 @@ void expect_working_rows(const fs::path& file) {
     const auto meta = _read_excel_metadata(book);
     EXPECT_EQ(meta.get("extra"), "") << file;
     EXPECT_FALSE(meta.values.contains("none")) << file;
-    const auto index = book.find_sheet(EXCEL_META_SHEET);
-    ASSERT_TRUE(index) << file;
-    EXPECT_EQ(book.sheets()[*index].state, xlsx::SheetState::Hidden) << file;
+    ASSERT_EQ(book.sheets().size(), 3u) << file;
+    EXPECT_EQ(book.sheets()[1].name, xlsx::LIST_ITEMS_SHEET) << file;  // the metadata sheet stays last
+    EXPECT_EQ(book.sheets()[2].name, EXCEL_META_SHEET) << file;
+    EXPECT_EQ(book.sheets()[1].state, xlsx::SheetState::Hidden) << file;
+    EXPECT_EQ(book.sheets()[2].state, xlsx::SheetState::Hidden) << file;
 
     const auto rows = _read_localized_excel_rows(book, "collections", COLUMNS, "Koleksiyonlar");
     ASSERT_EQ(rows.size(), 3u) << file;
