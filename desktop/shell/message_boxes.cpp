@@ -77,12 +77,13 @@ MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::strin
     return MessageBoxAnswer::cancel;
 }
 
-std::optional<std::string> run_dialog(const DialogRequest& request, const std::function<std::optional<std::string>()>& real) {
-    if (auto handler = current_dialog_handler()) return handler(request);
-    return real();
-}
-
 }  // namespace
+
+std::optional<std::string> run_dialog(const DialogRequest& request,
+                                      const std::function<std::optional<std::string>()>& interactive) {
+    if (auto handler = current_dialog_handler()) return handler(request);
+    return interactive();
+}
 
 MessageBoxHandler set_message_box_handler(MessageBoxHandler handler) {
     std::lock_guard guard(handler_lock);

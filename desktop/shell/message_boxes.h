@@ -36,7 +36,7 @@ MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
 // File types: (label, patterns separated by spaces); labels are translated.
 using FileTypes = std::vector<std::pair<std::string, std::string>>;
 
-enum class DialogKind { open_file, save_file, choose_folder, open_files, ask_string, ask_integer, ask_float };
+enum class DialogKind { open_file, save_file, choose_folder, open_files, ask_string, ask_integer, ask_float, ask_text };
 
 // Empty result: the user cancelled.
 std::string askopenfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes = {},
@@ -62,6 +62,10 @@ struct DialogRequest {
 };
 using DialogHandler = std::function<std::optional<std::string>(const DialogRequest&)>;
 DialogHandler set_dialog_handler(DialogHandler handler);
+// Runs the interactive dialog, or the handler in its place while one is set;
+// the dialogs of every area go through it.
+std::optional<std::string> run_dialog(const DialogRequest& request,
+                                      const std::function<std::optional<std::string>()>& interactive);
 
 // "Label (*.xlsx *.xlsm);;All (*)" from file types, labels translated.
 std::string file_filter(const FileTypes& filetypes);
