@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -131,7 +132,11 @@ struct Measure {
 long status_kb(const char* field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+        if (line.rfind(field, 0) != 0) continue;
+        const size_t digits = line.find_first_of("0123456789");
+        long kb = 0;
+        if (digits != std::string::npos) std::from_chars(line.data() + digits, line.data() + line.size(), kb);
+        return kb;
     }
     return 0;
 }
@@ -255,13 +260,21 @@ std::optional<Measure> openpyxl_side(const std::string& mode, const fs::path& da
     return Measure{o.at("seconds").to_number<double>(), o.at("peak_added_mb").to_number<double>()};
 }
 
+// A number with a fixed count of decimals, whatever the process locale.
+std::string fixed(double value, int decimals) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(buf, end);
+}
+
 void print_line(const char* what, const Measure& ours, const std::optional<Measure>& theirs) {
-    std::printf("%-8s  this program %7.3f s, peak +%6.1f MB", what, ours.seconds, ours.peak_added_mb);
+    std::cout << what << ": this program " << fixed(ours.seconds, 3) << " s, peak +" << fixed(ours.peak_added_mb, 1)
+              << " MB";
     if (theirs) {
-        std::printf("   openpyxl %7.3f s, peak +%6.1f MB   time ratio %.3f\n", theirs->seconds, theirs->peak_added_mb,
-                    ours.seconds / theirs->seconds);
+        std::cout << "   openpyxl " << fixed(theirs->seconds, 3) << " s, peak +" << fixed(theirs->peak_added_mb, 1)
+                  << " MB   time ratio " << fixed(ours.seconds / theirs->seconds, 3) << "\n";
     } else {
-        std::printf("   openpyxl not available (/usr/bin/python3 with python3-openpyxl)\n");
+        std::cout << "   openpyxl not available (/usr/bin/python3 with python3-openpyxl)\n";
     }
 }
 
@@ -275,14 +288,16 @@ void side_by_side() {
     }
     std::ofstream(data, std::ios::binary) << json::dump_compact(all);
 
-    std::printf("\n%d product rows, 12 columns, descriptions of 1-3 KB; each operation in a process of its own\n", ROWS);
+    std::cout << "\n" << ROWS << " product rows, 12 columns, descriptions of 1-3 KB; each operation in a process of its own"
+              << std::endl;
     const Measure write = in_child([] { write_product_workbook(rows(), bench_dir() / "ours.xlsx"); });
     const auto their_write = openpyxl_side("write", data, bench_dir() / "theirs.xlsx");
     print_line("write", write, their_write);
     const Measure read = in_child([] { benchmark::DoNotOptimize(read_product_workbook(bench_dir() / "ours.xlsx")); });
     const auto their_read = openpyxl_side("read", data, bench_dir() / "ours.xlsx");
     print_line("read", read, their_read);
-    std::printf("file size %.1f MB\n", static_cast<double>(fs::file_size(bench_dir() / "ours.xlsx")) / 1048576.0);
+    std::cout << "file size " << fixed(static_cast<double>(fs::file_size(bench_dir() / "ours.xlsx")) / 1048576.0, 1)
+              << " MB" << std::endl;
 }
 
 }  // namespace

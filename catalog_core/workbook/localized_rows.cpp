@@ -42,20 +42,32 @@ std::vector<std::string> repeated(const std::vector<std::string>& items) {
     return out;
 }
 
-// Column positions from the metadata's key list, one per table column (-1: none).
-std::vector<int> metadata_positions(const std::vector<std::string>& keys, const ExcelColumnTable& columns) {
-    if (const auto dup = repeated(keys); !dup.empty()) {
-        fail("Excel dosyasında yinelenen sütunlar var: {fields}", {{"fields", joined(dup)}});
-    }
+// The position of each table column's key in the column keys (-1: none); a
+// table column without one stops the load with the message, naming the
+// missing columns by their key (field) or their label.
+std::vector<int> positions_of(const std::vector<std::string>& keys, const ExcelColumnTable& columns,
+                              std::string_view missing_message, std::string ExcelColumn::*name) {
     std::vector<int> positions;
     std::vector<std::string> missing;
     for (const auto& c : columns) {
         const auto it = std::find(keys.begin(), keys.end(), c.key);
         positions.push_back(it == keys.end() ? -1 : static_cast<int>(it - keys.begin()));
-        if (it == keys.end()) missing.push_back(c.key);
+        if (it == keys.end()) missing.push_back(c.*name);
     }
-    if (!missing.empty()) fail("Excel dosyası eksik/uyumsuz. Eksik alanlar: {fields}", {{"fields", joined(missing)}});
+    if (!missing.empty()) fail(missing_message, {{"fields", joined(missing)}});
     return positions;
+}
+
+void fail_on_repeats(const std::vector<std::string>& items) {
+    if (const auto dup = repeated(items); !dup.empty()) {
+        fail("Excel dosyasında yinelenen sütunlar var: {fields}", {{"fields", joined(dup)}});
+    }
+}
+
+// Column positions from the metadata's key list.
+std::vector<int> metadata_positions(const std::vector<std::string>& keys, const ExcelColumnTable& columns) {
+    fail_on_repeats(keys);
+    return positions_of(keys, columns, "Excel dosyası eksik/uyumsuz. Eksik alanlar: {fields}", &ExcelColumn::key);
 }
 
 // Column positions from the header row (the headers in any installed language).
@@ -70,18 +82,8 @@ std::vector<int> header_positions(const std::vector<std::string>& headers, const
         const auto c = std::find_if(columns.begin(), columns.end(), [&](const ExcelColumn& col) { return col.key == keys[i]; });
         sources.push_back(c->label);
     }
-    if (const auto dup = repeated(sources); !dup.empty()) {
-        fail("Excel dosyasında yinelenen sütunlar var: {fields}", {{"fields", joined(dup)}});
-    }
-    std::vector<int> positions;
-    std::vector<std::string> missing;
-    for (const auto& c : columns) {
-        const auto it = std::find(keys.begin(), keys.end(), c.key);
-        positions.push_back(it == keys.end() ? -1 : static_cast<int>(it - keys.begin()));
-        if (it == keys.end()) missing.push_back(c.label);
-    }
-    if (!missing.empty()) fail("Excel dosyası eksik/uyumsuz. Eksik sütunlar: {fields}", {{"fields", joined(missing)}});
-    return positions;
+    fail_on_repeats(sources);
+    return positions_of(keys, columns, "Excel dosyası eksik/uyumsuz. Eksik sütunlar: {fields}", &ExcelColumn::label);
 }
 
 // A recognised header that stands where the metadata puts another key (or none).

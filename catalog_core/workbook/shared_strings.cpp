@@ -1,5 +1,6 @@
 #include "catalog_core/workbook/shared_strings.h"
 
+#include "catalog_core/text/unicode_text.h"
 #include "catalog_core/workbook/xml_pull.h"
 
 #include <unicode/utf16.h>
@@ -24,24 +25,6 @@ int escape_at(const std::string& s, size_t pos) {
         unit = unit * 16 + h;
     }
     return unit;
-}
-
-void append_code_point(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -69,7 +52,7 @@ void decode_cell_escapes(std::string& text) {
         } else if (U16_IS_TRAIL(unit)) {
             c = 0xFFFD;
         }
-        append_code_point(c, out);
+        text::append_utf8(out, c);
     }
     text = std::move(out);
 }

@@ -30,24 +30,6 @@ bool is_xml_char(std::uint32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void append_utf8(std::uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 void append_reference(std::string_view ref, std::string& out) {
     if (ref == "amp") out.push_back('&');
     else if (ref == "lt") out.push_back('<');
@@ -62,7 +44,7 @@ void append_reference(std::string_view ref, std::string& out) {
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !is_xml_char(code)) {
             throw XmlError("invalid character reference");
         }
-        append_utf8(code, out);
+        text::append_utf8(out, code);
     } else {
         throw XmlError("undefined entity reference");
     }
