@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <locale.h>
 #include <random>
 
 namespace tessellor::xlsx {
@@ -351,6 +353,34 @@ void sync_to_disk(const fs::path& path) {
     ::close(fd);
 }
 
+// The writer library formats numbers (values, widths, margins, dates) with the
+// C library's printf, which follows the process locale: under a Turkish
+// locale it would write "2,5", which no spreadsheet reads as 2.5. While in
+// scope, this thread formats numbers in the C locale; other threads and the
+// other categories of the locale are untouched.
+class CNumbersOnThisThread {
+public:
+    CNumbersOnThisThread() {
+        locale_t base = ::duplocale(::uselocale(static_cast<locale_t>(nullptr)));
+        c_ = base ? ::newlocale(LC_NUMERIC_MASK, "C", base) : static_cast<locale_t>(nullptr);
+        if (!c_) {
+            if (base) ::freelocale(base);
+            fail_write("cannot select the C number format");
+        }
+        previous_ = ::uselocale(c_);
+    }
+    ~CNumbersOnThisThread() {
+        ::uselocale(previous_);
+        ::freelocale(c_);
+    }
+    CNumbersOnThisThread(const CNumbersOnThisThread&) = delete;
+    CNumbersOnThisThread& operator=(const CNumbersOnThisThread&) = delete;
+
+private:
+    locale_t c_{};
+    locale_t previous_{};
+};
+
 fs::path temporary_beside(const fs::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     char suffix[40];
@@ -400,7 +430,10 @@ void save_workbook(const Workbook& workbook, const fs::path& target, const std::
     if (!fs::is_directory(folder, ec)) fail_write(folder.string() + ": " + std::make_error_code(std::errc::no_such_file_or_directory).message());
     const fs::path tmp = temporary_beside(target.parent_path().empty() ? fs::path(".") / target : target);
     try {
-        write_book(workbook, tmp);
+        {
+            const CNumbersOnThisThread c_numbers;
+            write_book(workbook, tmp);
+        }
         if (workbook.force_full_calculation) set_full_calculation_flags(tmp);
         sync_to_disk(tmp);
         if (before_replace) before_replace();

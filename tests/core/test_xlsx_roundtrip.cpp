@@ -11,6 +11,7 @@
 #include "catalog_core/workbook/workbook_metadata.h"
 #include "catalog_core/workbook/xlsx_writer.h"
 #include "tests/support/temp_data_dir.h"
+#include "tests/support/turkish_locale.h"
 #include "tests/support/xlsx_fixtures.h"
 
 #include "catalog_core/base/json_io.h"
@@ -387,6 +388,25 @@ TEST(SaveWorkbook, AFailedOrCancelledExportLeavesTheEarlierFileUntouched) {
     EXPECT_TRUE(checked);
     const auto book = load_checked_workbook(target, xlsx::FormulaMode::CachedValue);
     EXPECT_EQ(book.read_sheet(0).at(0, 0), CellValue{std::string("ikinci")});
+}
+
+TEST(SaveWorkbook, NumbersAreWrittenWithAPointUnderATurkishLocale) {
+    testing::TempDir dir;
+    xlsx::Workbook book;
+    xlsx::Worksheet& s = book.add_sheet("S");
+    s.append_row({2.5, DateTimeValue{2024, 3, 5, 10, 20, 30, 0}, std::int64_t{7}});
+    s.column_widths[0] = 12.5;
+    {
+        testing::TurkishLocale turkish;
+        ASSERT_TRUE(turkish.active());
+        xlsx::save_workbook(book, dir.path() / "tr.xlsx");
+    }
+    const std::string sheet = testing::zip_member(dir.path() / "tr.xlsx", "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<v>2.5</v>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("width=\"13.2"), std::string::npos) << sheet;  // 12.5 and the padding the library adds
+    const auto data = load_checked_workbook(dir.path() / "tr.xlsx", xlsx::FormulaMode::CachedValue).read_sheet(0);
+    EXPECT_EQ(data.at(0, 0), CellValue{2.5});
+    EXPECT_EQ(data.at(0, 1), (CellValue{DateTimeValue{2024, 3, 5, 10, 20, 30, 0}}));
 }
 
 TEST(SaveWorkbook, ACancelledFirstExportLeavesNoFile) {
