@@ -1,5 +1,7 @@
 #include "catalog_core/account/backend_text.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/text/unicode_text.h"
 
@@ -15,13 +17,7 @@ namespace tessellor {
 std::string trim_text(std::string_view s) { return text::trim_space(s); }
 
 std::string lower_text(std::string_view s) {
-    if (text::is_ascii(s)) {
-        std::string out(s);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
+    if (text::is_ascii(s)) return ascii_lower(s);
     icu::UnicodeString u = text::to_ustring(s);
     u.toLower(icu::Locale::getRoot());
     return text::to_utf8(u);

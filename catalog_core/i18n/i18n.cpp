@@ -1,5 +1,7 @@
 #include "catalog_core/i18n/i18n.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include "catalog_core/i18n/i18n_template.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/text/unicode_text.h"
@@ -144,13 +146,7 @@ LocalePack read_locale_pack(const std::filesystem::path& file) noexcept {
     }
 }
 
-std::string normalize_code(std::string_view code) {
-    std::string out = text::trim_space(code);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+std::string normalize_code(std::string_view code) { return ascii_lower(text::trim_space(code)); }
 
 bool is_supported(std::string_view code) {
     return std::any_of(SUPPORTED_LANGUAGES.begin(), SUPPORTED_LANGUAGES.end(),

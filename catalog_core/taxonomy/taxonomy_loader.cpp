@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/taxonomy/taxonomy_download.h"
+#include "catalog_core/text/ascii_text.h"
 #include "catalog_core/text/unicode_text.h"
 #include "catalog_core/i18n/ui_text.h"
 
@@ -25,7 +26,9 @@ bool is_plain_code(std::string_view code) {
 
 // The parsed file, or nothing when it does not exist. A file that exists but
 // cannot be read or is not UTF-8 raises: the load does not fall back past it.
-std::optional<CategoriesText> read_categories_file(const fs::path& file) {
+// A damaged copy in the cache counts as missing instead (cache_copy): it is
+// only the program's own copy of a download, which the next download replaces.
+std::optional<CategoriesText> read_categories_file(const fs::path& file, bool cache_copy) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return std::nullopt;
     std::ifstream in;
@@ -33,17 +36,20 @@ std::optional<CategoriesText> read_categories_file(const fs::path& file) {
     std::ostringstream content;
     if (in) content << in.rdbuf();
     if (!in.is_open() || in.bad()) {
+        if (cache_copy) return std::nullopt;
         throw TaxonomyLoadError(ui_text("taxonomy.file_unreadable", {{"path", file.string()}}));
     }
     const std::string text = std::move(content).str();
     if (!text::is_valid_utf8(text)) {
+        if (cache_copy) return std::nullopt;
         throw TaxonomyLoadError(ui_text("taxonomy.file_not_utf8", {{"path", file.string()}}));
     }
     return parse_categories_text(text);
 }
 
-std::optional<Taxonomy> local_file(const fs::path& root, const std::string& code, const std::string& source) {
-    auto parsed = read_categories_file(root / code / TAXONOMY_FILE_NAME);
+std::optional<Taxonomy> local_file(const fs::path& root, const std::string& code, const std::string& source,
+                                   bool cache_copy = false) {
+    auto parsed = read_categories_file(root / code / TAXONOMY_FILE_NAME, cache_copy);
     if (!parsed || parsed->categories.empty()) return std::nullopt;
     return Taxonomy(std::move(*parsed), source);
 }
@@ -63,10 +69,7 @@ bool cache_download(const fs::path& cache_root, const std::string& code, const s
 
 std::string normalize_taxonomy_code(std::string_view code) {
     std::string out = text::trim_space(code);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c == '_') c = '-';
-    }
+    for (char& c : out) c = c == '_' ? '-' : ascii_lower(c);
     return out.empty() ? "en" : out;
 }
 
@@ -86,7 +89,7 @@ Taxonomy load_shopify_taxonomy(std::string_view code, const fs::path& shipped_ro
     for (const std::string& candidate : candidates) {
         if (auto found = local_file(shipped_root, candidate, "bundled:" + candidate)) return std::move(*found);
         if (!cache_root) continue;
-        if (auto found = local_file(*cache_root, candidate, "cache:" + candidate)) return std::move(*found);
+        if (auto found = local_file(*cache_root, candidate, "cache:" + candidate, true)) return std::move(*found);
     }
     if (network_allowed) {
         for (const std::string& candidate : candidates) {

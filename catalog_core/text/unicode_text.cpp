@@ -1,5 +1,7 @@
 #include "catalog_core/text/unicode_text.h"
 
+#include "catalog_core/text/ascii_text.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -102,13 +104,7 @@ std::u32string to_code_points(std::string_view utf8) {
 }
 
 std::string case_fold(std::string_view utf8) {
-    if (is_ascii(utf8)) {
-        std::string out(utf8);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
+    if (is_ascii(utf8)) return ascii_lower(utf8);
     icu::UnicodeString s = to_ustring(utf8);
     s.foldCase(U_FOLD_CASE_DEFAULT);
     return to_utf8(s);

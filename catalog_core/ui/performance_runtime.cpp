@@ -31,12 +31,10 @@ Registry& registry() {
     return r;
 }
 
-// A command is an invokable method of that name, or a dynamic property of
-// that name that is set (for windows whose commands are plain C++ members).
+// The window's commands are those of an ApplyCommandWindow, or invokable
+// methods of their names. A property set on a widget is no command.
 bool has_apply_command(const QWidget& window) {
-    for (const char* command : APPLY_COMMANDS) {
-        if (window.property(command).toBool()) return true;
-    }
+    if (dynamic_cast<const ApplyCommandWindow*>(&window)) return true;
     const QMetaObject* meta = window.metaObject();
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QByteArray name = meta->method(i).name();

@@ -15,6 +15,19 @@ namespace tessellor::perf {
 
 using AttachRoutine = std::function<void(QWidget& window)>;
 
+// The apply commands of a main window, around which the run-time layer takes
+// its write markers. The program's main window implements them; the run-time
+// layer attaches only to a window that has them.
+class ApplyCommandWindow {
+public:
+    virtual void apply_product_pending_changes() = 0;
+    virtual void apply_media_pending_changes() = 0;
+    virtual void apply_pending_collection_changes() = 0;
+
+protected:
+    ~ApplyCommandWindow() = default;
+};
+
 // Makes _attach_runtime the routine the root-window hook calls. Called once
 // at start, before install_safe_performance_runtime; never fails.
 void install_performance_bindings();
@@ -29,10 +42,10 @@ void notify_root_window_created(QWidget& window);
 // Attaches the run-time features to a main window: nothing when the window is
 // already attached (dynamic property "_tessellor_performance_runtime") or has
 // none of the apply commands apply_product_pending_changes,
-// apply_media_pending_changes and apply_pending_collection_changes (each an
-// invokable method of that name, or a dynamic property of that name set to
-// true by a window whose commands are plain C++ members); otherwise
-// sets the flag and runs every registered feature installer with the window.
+// apply_media_pending_changes and apply_pending_collection_changes (an
+// ApplyCommandWindow, or a window with an invokable method of such a name);
+// otherwise sets the flag and runs every registered feature installer with
+// the window.
 void _attach_runtime(QWidget& window);
 
 // The run-time features (score caches, write markers, rerouted reloads, fast

@@ -85,6 +85,18 @@ ManagerApp::~ManagerApp() {
     delete takeCentralWidget();
 }
 
+void ManagerApp::apply_product_pending_changes() {
+    if (hooks.apply_product_pending_changes) hooks.apply_product_pending_changes();
+}
+
+void ManagerApp::apply_media_pending_changes() {
+    if (hooks.apply_media_pending_changes) hooks.apply_media_pending_changes();
+}
+
+void ManagerApp::apply_pending_collection_changes() {
+    if (hooks.apply_pending_collection_changes) hooks.apply_pending_collection_changes();
+}
+
 std::string ManagerApp::_startup_status_text() const {
     std::string text = _cache_reset_ran ? ui_text("security.cache_reset_notice") : std::string();
     for (const auto& note : _startup_notes) text += (text.empty() ? "" : " • ") + note;

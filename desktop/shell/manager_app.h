@@ -13,6 +13,7 @@
 #include "desktop/shell/startup_state.h"
 #include "desktop/store/store_state.h"
 #include "desktop/tools/tools_state.h"
+#include "catalog_core/ui/performance_runtime.h"
 
 #include <QMainWindow>
 
@@ -47,6 +48,7 @@ struct CardSection {
 // before the area states set their (possibly translated) initial values.
 class ManagerApp : public StartupState,
                    public QMainWindow,
+                   public perf::ApplyCommandWindow,
                    public ShellState,
                    public StoreState,
                    public PendingState,
@@ -61,6 +63,12 @@ public:
     ~ManagerApp() override;
     ManagerApp(const ManagerApp&) = delete;
     ManagerApp& operator=(const ManagerApp&) = delete;
+
+    // The apply commands (the run-time layer recognises the window by them):
+    // each runs its centre's registered apply run; nothing while none is.
+    void apply_product_pending_changes() override;
+    void apply_media_pending_changes() override;
+    void apply_pending_collection_changes() override;
 
     // Status line and activity feed; all callable from any thread.
     void log(const std::string& message);

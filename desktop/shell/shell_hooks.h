@@ -41,6 +41,11 @@ struct ShellHooks {
     std::function<void()> refresh_media_list;
     // The update banner's button.
     std::function<void()> start_update_download;
+    // The apply runs of the product, image and collection centres, which
+    // their owners register; the main window's apply commands run them.
+    std::function<void()> apply_product_pending_changes;
+    std::function<void()> apply_media_pending_changes;
+    std::function<void()> apply_pending_collection_changes;
 };
 
 }  // namespace tessellor

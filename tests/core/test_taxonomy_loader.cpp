@@ -203,27 +203,23 @@ TEST_F(TaxonomyLoaderTest, CodesAreNormalisedAndNeverUsedAsPaths) {
     EXPECT_EQ(downloads(), 0);
 }
 
-TEST_F(TaxonomyLoaderTest, ADamagedLocalFileEndsTheLoad) {
-    write_taxonomy_file(shipped.path(), "en", testing::taxonomy_fixture_text("en"));
+TEST_F(TaxonomyLoaderTest, ADamagedShippedFileEndsTheLoad) {
     const struct {
         const char* what;
-        bool in_cache;
         bool as_folder;
     } cases[] = {
-        {"shipped file not UTF-8", false, false},
-        {"cached file not UTF-8", true, false},
-        {"shipped file unreadable", false, true},
+        {"shipped file not UTF-8", false},
+        {"shipped file unreadable", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempDir shipped_root, cache_root;
         write_taxonomy_file(shipped_root.path(), "en", testing::taxonomy_fixture_text("en"));
-        const fs::path root = c.in_cache ? cache_root.path() : shipped_root.path();
-        const fs::path file = root / "tr" / "categories.txt";
+        const fs::path file = shipped_root.path() / "tr" / "categories.txt";
         if (c.as_folder) {
             fs::create_directories(file);
         } else {
-            write_taxonomy_file(root, "tr", one_category_text("Bad \xFF"));
+            write_taxonomy_file(shipped_root.path(), "tr", one_category_text("Bad \xFF"));
         }
         try {
             load_shopify_taxonomy("tr", shipped_root.path(), cache_root.path(), true, 5.0);
@@ -233,6 +229,23 @@ TEST_F(TaxonomyLoaderTest, ADamagedLocalFileEndsTheLoad) {
         }
     }
     EXPECT_EQ(downloads(), 0);
+}
+
+// The cache is the program's own copy of a download: a damaged one (a bad
+// disk, a write of another program) is as good as none, so the file is
+// downloaded again and replaces it.
+TEST_F(TaxonomyLoaderTest, ADamagedCachedFileCountsAsMissing) {
+    write_taxonomy_file(shipped.path(), "en", testing::taxonomy_fixture_text("en"));
+    write_taxonomy_file(cache_dir.path(), "tr", one_category_text("Bozuk \xFF"));
+    serve_taxonomy_file(fake, "tr", one_category_text("Giyim"));
+    const Taxonomy fresh = load("tr");
+    EXPECT_EQ(fresh.source, "official:tr");
+    EXPECT_EQ(read_text(cache_dir.path() / "tr" / "categories.txt"), one_category_text("Giyim"));
+    EXPECT_EQ(load("tr", true, false).source, "cache:tr");
+
+    fs::remove(cache_dir.path() / "tr" / "categories.txt");
+    fs::create_directories(cache_dir.path() / "tr" / "categories.txt");  // a folder in the file's place
+    EXPECT_EQ(load("tr", true, false).source, "bundled:en-fallback");
 }
 
 TEST_F(TaxonomyLoaderTest, NoSourceRaisesTheLoadError) {

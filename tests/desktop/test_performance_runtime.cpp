@@ -1,5 +1,8 @@
 #include "catalog_core/ui/performance_runtime.h"
+#include "desktop/shell/manager_app.h"
+#include "tests/support/temp_data_dir.h"
 
+#include <QStackedWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -14,50 +17,61 @@ protected:
     void TearDown() override { reset_performance_runtime_for_tests(); }
 
     static bool attached(const QWidget& w) { return w.property("_tessellor_performance_runtime").toBool(); }
+    testing::TempDataDir data;
 };
 
 TEST_F(PerformanceRuntime, NothingAttachesBeforeTheHooksAreInstalled) {
     int installs = 0;
     register_runtime_feature([&](QWidget&) { ++installs; });
-    QWidget window;
-    window.setProperty("apply_product_pending_changes", true);
-    notify_root_window_created(window);
+    ManagerApp before_any_hook;
     install_safe_performance_runtime();  // hook without the bindings: no routine to call
-    notify_root_window_created(window);
-    EXPECT_FALSE(attached(window));
+    ManagerApp without_bindings;
+    EXPECT_FALSE(attached(before_any_hook));
+    EXPECT_FALSE(attached(without_bindings));
     EXPECT_EQ(installs, 0);
 }
 
-TEST_F(PerformanceRuntime, AttachesOnceToAWindowWithAnApplyCommand) {
-    int installs = 0;
-    register_runtime_feature([&](QWidget&) { ++installs; });
+// The real main window is recognised by its apply commands, when its native
+// window exists and before any page is built; a bare widget is not, even with
+// a property of a command's name set by hand.
+TEST_F(PerformanceRuntime, AttachesOnceToTheMainWindowAndToNothingElse) {
+    std::vector<QWidget*> seen;
+    std::vector<int> pages_when_attached;
+    register_runtime_feature([&](QWidget& window) {
+        seen.push_back(&window);
+        auto* app = dynamic_cast<ManagerApp*>(&window);
+        pages_when_attached.push_back(app && app->tabs ? app->tabs->count() : -1);
+    });
     install_performance_bindings();
     install_safe_performance_runtime();
     install_safe_performance_runtime();
 
     QWidget plain;
     notify_root_window_created(plain);
+    QWidget pretending;
+    pretending.setProperty("apply_product_pending_changes", true);
+    notify_root_window_created(pretending);
     EXPECT_FALSE(attached(plain));
+    EXPECT_FALSE(attached(pretending));
+    EXPECT_TRUE(seen.empty());
 
-    for (const char* command :
-         {"apply_product_pending_changes", "apply_media_pending_changes", "apply_pending_collection_changes"}) {
-        QWidget window;
-        window.setProperty(command, true);
-        notify_root_window_created(window);
-        notify_root_window_created(window);
-        EXPECT_TRUE(attached(window)) << command;
-    }
-    EXPECT_EQ(installs, 3);
+    ManagerApp app;
+    EXPECT_TRUE(attached(app));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], static_cast<QWidget*>(&app));
+    EXPECT_EQ(pages_when_attached[0], -1) << "attached before the pages are built";
+    notify_root_window_created(app);
+    EXPECT_EQ(seen.size(), 1u) << "an attached window is not attached again";
 }
 
 TEST_F(PerformanceRuntime, FailuresOfTheAttachRoutineNeverReachTheWindow) {
     register_runtime_feature([](QWidget&) { throw std::runtime_error("feature failed"); });
     install_performance_bindings();
     install_safe_performance_runtime();
-    QWidget window;
-    window.setProperty("apply_media_pending_changes", true);
-    EXPECT_NO_THROW(notify_root_window_created(window));
-    EXPECT_TRUE(attached(window));
+    std::unique_ptr<ManagerApp> app;
+    EXPECT_NO_THROW(app = std::make_unique<ManagerApp>());
+    EXPECT_TRUE(attached(*app));
+    EXPECT_NE(app->tabs, nullptr);
 }
 
 }  // namespace
