@@ -76,11 +76,6 @@ CURL* thread_handle() {
     return handle.get();
 }
 
-std::string lower_ascii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 struct Sink {
     std::string body;
     std::size_t cap = 0;
@@ -249,7 +244,7 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     // No "Expect: 100-continue" pause before sending a body, and no form
     // content type made up for a body whose type the caller did not give.
     const bool typed = std::any_of(request.headers.begin(), request.headers.end(),
-                                   [](const auto& h) { return lower_ascii(h.first) == "content-type"; });
+                                   [](const auto& h) { return ascii_lower(h.first) == "content-type"; });
     for (const char* line : {"Expect:", typed || !request.has_body ? nullptr : "Content-Type:"}) {
         if (!line) continue;
         curl_slist* next = curl_slist_append(header_list.get(), line);
