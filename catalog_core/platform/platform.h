@@ -69,7 +69,9 @@ private:
 };
 
 // Both steps at once.
-void save_file_atomically(const std::filesystem::path& path, std::string_view content);
+inline void save_file_atomically(const std::filesystem::path& path, std::string_view content) {
+    StagedSave(path, content).commit();
+}
 // Removes the temporary files of interrupted saves in folder and its
 // subfolders (at start); a missing folder is no error. Never throws.
 void remove_interrupted_saves(const std::filesystem::path& folder) noexcept;

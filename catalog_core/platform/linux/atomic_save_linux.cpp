@@ -151,8 +151,6 @@ void StagedSave::commit() {
     sync_folder(folder_of(target_));
 }
 
-void save_file_atomically(const fs::path& path, std::string_view content) { StagedSave(path, content).commit(); }
-
 void remove_interrupted_saves(const fs::path& folder) noexcept {
     try {
         remove_leftovers(folder, {}, true);

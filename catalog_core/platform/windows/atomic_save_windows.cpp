@@ -105,8 +105,6 @@ void StagedSave::commit() {
     committed_ = true;
 }
 
-void save_file_atomically(const fs::path& path, std::string_view content) { StagedSave(path, content).commit(); }
-
 void remove_interrupted_saves(const fs::path& folder) noexcept {
     try {
         remove_leftovers(folder, {}, true);
