@@ -45,7 +45,9 @@ CellValue SheetData::take(int row, int col) {
     auto& cells = rows_[static_cast<size_t>(row)].cells;
     const auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const auto& c, int v) { return c.first < v; });
     if (it == cells.end() || it->first != col) return {};
-    return std::exchange(it->second, CellValue{});
+    CellValue out;
+    out.swap(it->second);
+    return out;
 }
 
 struct WorkbookReader::Parts {

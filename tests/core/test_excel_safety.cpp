@@ -134,7 +134,7 @@ TEST(ArchiveLimits, EachBadFileEndsWithItsMessageInOrder) {
         {"4097 members",
          [](const fs::path& p) {
              testing::ZipMembers m;
-             for (int i = 0; i < 4097; ++i) m.emplace_back("m" + std::to_string(i), "x");
+             for (int i = 0; i < 4097; ++i) m.emplace_back(std::string("m").append(std::to_string(i)), "x");
              testing::write_bytes(p, make_zip(m, true));
          },
          "Excel dosyası olağandışı sayıda ZIP girdisi içeriyor."},
@@ -196,7 +196,7 @@ TEST(WorkbookLoad, BadWorkbooksEndWithOneClearMessage) {
         {{"Sayfa1", sheet_xml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(5000000, 'x') + "</t></is></c></row>")}}));
     bomb = testing::with_declared_size(bomb, "xl/worksheets/sheet1.xml", 2000);
     std::vector<std::pair<std::string, std::string>> many_sheets;
-    for (int i = 0; i < 65; ++i) many_sheets.emplace_back("S" + std::to_string(i), sheet_xml(""));
+    for (int i = 0; i < 65; ++i) many_sheets.emplace_back(std::string("S").append(std::to_string(i)), sheet_xml(""));
 
     const std::vector<Case> cases = {
         {"a zip without a workbook", make_zip({{"hello.txt", "hi"}}), damaged},

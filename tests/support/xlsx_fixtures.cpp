@@ -157,17 +157,20 @@ std::string zip_member(const std::filesystem::path& xlsx, const std::string& mem
 std::string run_python(const std::string& script, const std::vector<std::string>& args) {
     TempDir dir;
     write_bytes(dir.path() / "script.py", script);
-    std::string command = "/usr/bin/python3 " + shell_quote((dir.path() / "script.py").string());
-    for (const auto& a : args) command += " " + shell_quote(a);
+    std::string command = "/usr/bin/python3 ";
+    command += shell_quote((dir.path() / "script.py").string());
+    for (const auto& a : args) command.append(" ").append(shell_quote(a));
     return run(command, dir.path() / "errors.txt");
 }
 
 void libreoffice_resave(const std::vector<std::filesystem::path>& files, const std::filesystem::path& out_dir) {
     TempDir profile;
-    std::string command = "HOME=" + shell_quote(profile.path().string()) + " soffice -env:UserInstallation=file://" +
-                          profile.path().string() + "/lo --headless --norestore --convert-to " +
-                          shell_quote("xlsx:Calc MS Excel 2007 XML") + " --outdir " + shell_quote(out_dir.string());
-    for (const auto& f : files) command += " " + shell_quote(f.string());
+    std::string command = "HOME=";
+    command += shell_quote(profile.path().string());
+    command += " soffice -env:UserInstallation=file://" + profile.path().string();
+    command += "/lo --headless --norestore --convert-to " + shell_quote("xlsx:Calc MS Excel 2007 XML");
+    command += " --outdir " + shell_quote(out_dir.string());
+    for (const auto& f : files) command.append(" ").append(shell_quote(f.string()));
     run(command + " >/dev/null", profile.path() / "errors.txt");
     for (const auto& f : files) {
         if (!std::filesystem::exists(out_dir / f.filename())) {
