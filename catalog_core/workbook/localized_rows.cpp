@@ -70,9 +70,10 @@ std::vector<int> metadata_positions(const std::vector<std::string>& keys, const 
     return positions_of(keys, columns, "Excel dosyası eksik/uyumsuz. Eksik alanlar: {fields}", &ExcelColumn::key);
 }
 
-// Column positions from the header row (the headers in any installed language).
-std::vector<int> header_positions(const std::vector<std::string>& headers, const ExcelColumnTable& columns) {
-    const auto keys = _excel_header_key_order_any_locale(headers, columns);
+// Column positions from the header row: the headers and the keys they match
+// in any installed language.
+std::vector<int> header_positions(const std::vector<std::string>& headers, const std::vector<std::string>& keys,
+                                  const ExcelColumnTable& columns) {
     std::vector<std::string> sources;
     for (size_t i = 0; i < headers.size(); ++i) {
         if (keys[i].empty()) {
@@ -175,9 +176,8 @@ std::vector<LabelledExcelRow> _read_localized_excel_rows(const xlsx::WorkbookRea
 
     xlsx::SheetData data = workbook.read_sheet(*sheet);
     const auto headers = header_texts(data);
-    if (!usable || headers_disagree(_excel_header_key_order_any_locale(headers, columns), meta.columns)) {
-        positions = header_positions(headers, columns);
-    }
+    const auto header_keys = _excel_header_key_order_any_locale(headers, columns);
+    if (!usable || headers_disagree(header_keys, meta.columns)) positions = header_positions(headers, header_keys, columns);
     const auto left_out = usable ? left_out_by_record(meta, workbook.sheets()[*sheet].name)
                                  : std::map<std::string, std::set<std::string>>{};
 

@@ -8,6 +8,7 @@
 // whole number), dates, errors, hidden sheets and defined names.
 //
 // Every text cell passes the formula guard's read rule (strip_formula_guard).
+// A reader belongs to one thread (the worker of the load).
 // Broken XML, a missing part or a shared-string index out of range throws
 // WorkbookError with the one damaged-workbook message.
 
