@@ -1,6 +1,8 @@
 #include "catalog_core/workbook/xlsx_writer.h"
 
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/platform/platform.h"
+#include "catalog_core/platform/save_file_names.h"
 #include "catalog_core/text/unicode_text.h"
 #include "catalog_core/workbook/calc_flags.h"
 #include "catalog_core/workbook/list_validation_items.h"
@@ -11,11 +13,11 @@
 #include <xlsxwriter.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <locale.h>
+#include <fstream>
+#include <optional>
 #include <random>
 
 namespace tessellor::xlsx {
@@ -343,15 +345,6 @@ void write_book(const Workbook& workbook, const fs::path& path) {
     book.close();
 }
 
-void sync_to_disk(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int saved = errno;
-        if (fd >= 0) ::close(fd);
-        fail_write(std::error_code(saved, std::generic_category()).message());
-    }
-    ::close(fd);
-}
 
 // The writer library formats numbers (values, widths, margins, dates) with the
 // C library's printf, which follows the process locale: under a Turkish
@@ -381,14 +374,18 @@ private:
     locale_t previous_{};
 };
 
-fs::path temporary_beside(const fs::path& target) {
+// The file the writer library writes to, in the system's temporary folder;
+// its bytes then go to the target through the atomic save.
+fs::path draft_path() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
-    std::string name = ".";
-    name += target.filename().string();
-    name += suffix;
-    return target.parent_path() / name;
+    return fs::temp_directory_path() / platform::temporary_save_name("tessellor-workbook.xlsx", rng());
+}
+
+std::string read_draft(const fs::path& draft) {
+    std::ifstream in(draft, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) fail_write(draft.string() + ": " + std::make_error_code(std::errc::io_error).message());
+    return bytes;
 }
 
 }  // namespace
@@ -427,22 +424,34 @@ void save_workbook(const Workbook& workbook, const fs::path& target, const std::
     if (workbook.sheet_count() == 0) fail_write("a workbook needs at least one sheet");
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) fail_write(folder.string() + ": " + std::make_error_code(std::errc::no_such_file_or_directory).message());
-    const fs::path tmp = temporary_beside(target.parent_path().empty() ? fs::path(".") / target : target);
+    if (!fs::is_directory(folder, ec)) {
+        fail_write(folder.string() + ": " + std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
+    const fs::path draft = draft_path();
+    std::string bytes;
     try {
         {
             const CNumbersOnThisThread c_numbers;
-            write_book(workbook, tmp);
+            write_book(workbook, draft);
         }
-        if (workbook.force_full_calculation) set_full_calculation_flags(tmp);
-        sync_to_disk(tmp);
-        if (before_replace) before_replace();
-        fs::rename(tmp, target, ec);
-        if (ec) fail_write(ec.message());
+        if (workbook.force_full_calculation) set_full_calculation_flags(draft);
+        bytes = read_draft(draft);
     } catch (...) {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
+        fs::remove(draft, ec);
         throw;
+    }
+    fs::remove(draft, ec);
+    std::optional<platform::StagedSave> save;
+    try {
+        save.emplace(target, bytes);
+    } catch (const fs::filesystem_error& e) {
+        fail_write(e.code().message());
+    }
+    if (before_replace) before_replace();  // what it throws removes the staged file
+    try {
+        save->commit();
+    } catch (const fs::filesystem_error& e) {
+        fail_write(e.code().message());
     }
 }
 
