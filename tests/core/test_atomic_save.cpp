@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ std::error_code save_error(const std::function<void()>& fn) {
 
 TEST(AtomicSave, AFailureReportsItsRealCause) {
     testing::TempDir dir;
+    {
+        // No file can be opened: the cause is "too many open files", not the
+        // "no such file" of cleaning up a temporary file that was never made.
+        rlimit previous{};
+        ::getrlimit(RLIMIT_NOFILE, &previous);
+        rlimit few = previous;
+        few.rlim_cur = 3;
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        const std::error_code code = save_error([&] { platform::save_file_atomically(dir.path() / "a.json", "x"); });
+        ::setrlimit(RLIMIT_NOFILE, &previous);
+        EXPECT_EQ(code, std::make_error_code(std::errc::too_many_files_open)) << code.message();
+    }
     // The temporary name passes the longest name a folder entry may have.
     const fs::path long_name = dir.path() / std::string(250, 'n');
     EXPECT_EQ(save_error([&] { platform::save_file_atomically(long_name, "x"); }),
