@@ -35,7 +35,8 @@ std::string unprotect_token(const std::string& stored);
 // false otherwise, and always where the system keeps the key itself.
 bool take_token_key_notice();
 
-// Opens a folder in the system's file manager; false when that failed.
+// Opens a folder in the system's file manager; false when that failed. It may
+// wait a few seconds for the opener's answer, so callers run it on a worker.
 bool open_folder_in_shell(const std::filesystem::path& folder);
 
 // The atomic save in two steps. The constructor creates the missing parent

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tessellor {
@@ -34,7 +35,28 @@ bool open_with_desktop_services(const std::string& address) {
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+// What the user can copy when nothing opens the address: the mail address of
+// a mailto: link, else the web address in its readable form.
+std::string address_to_copy(const QUrl& url) {
+    if (url.scheme() == "mailto") return ss(url.path(QUrl::FullyDecoded));
+    return ss(url.toDisplayString());
+}
+
 }  // namespace
+
+std::optional<std::string> openable_link(const std::string& address) {
+    const QString text = qs(text::trim_space(address));
+    if (text.isEmpty()) return std::nullopt;
+    // Tolerant reading encodes blanks and letters outside ASCII (Turkish
+    // letters in a path, a name in the subject) instead of refusing them;
+    // "%" followed by two hex digits stays as it was encoded.
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid()) return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == "https" && !url.host().isEmpty()) return ss(QString::fromLatin1(url.toEncoded()));
+    if (scheme == "mailto" && !url.path().isEmpty()) return ss(QString::fromLatin1(url.toEncoded()));
+    return std::nullopt;
+}
 
 UrlOpener set_url_opener(UrlOpener opener) {
     std::lock_guard guard(opener_lock());
@@ -44,13 +66,21 @@ UrlOpener set_url_opener(UrlOpener opener) {
 bool _open_external_link_for_app(const std::string& address, QWidget* parent) {
     const std::string trimmed = text::trim_space(address);
     if (trimmed.empty()) return false;
+    const std::optional<std::string> link = openable_link(trimmed);
+    if (!link) {
+        // Only web pages over https and mail addresses are handed on.
+        const std::string reason = ui_text("support.link_error.not_allowed", {{"address", trimmed}});
+        showerror(parent, "support.link_error.title", ui_text("support.link_error.body", {{"error", reason}}));
+        return false;
+    }
     UrlOpener opener;
     {
         std::lock_guard guard(opener_lock());
         opener = opener_slot();
     }
-    if (opener ? opener(trimmed) : open_with_desktop_services(trimmed)) return true;
-    const std::string reason = ui_text("support.link_error.refused", {{"address", trimmed}});
+    if (opener ? opener(*link) : open_with_desktop_services(*link)) return true;
+    const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(*link));
+    const std::string reason = ui_text("support.link_error.copy_address", {{"address", address_to_copy(url)}});
     showerror(parent, "support.link_error.title", ui_text("support.link_error.body", {{"error", reason}}));
     return false;
 }

@@ -57,6 +57,7 @@ MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::strin
     box.setWindowTitle(qs(t));
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(m));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);  // an address or an error text can be copied
     using B = QMessageBox::StandardButton;
     switch (kind) {
         case MessageBoxKind::info: box.setIcon(QMessageBox::Information); box.setStandardButtons(B::Ok); break;

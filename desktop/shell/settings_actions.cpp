@@ -8,6 +8,7 @@
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/preferences.h"
 #include "desktop/shell/qt_text.h"
+#include "desktop/shell/threading.h"
 
 #include <QDir>
 
@@ -33,9 +34,13 @@ void _open_data_folder_for_app(ManagerApp& app) {
         showerror(&app, "Ayarlar", e.what());
         return;
     }
-    if (!platform::open_folder_in_shell(folder)) {
-        showerror(&app, "Ayarlar", ui_text("settings.local.open_failed", {{"path", folder.string()}}));
-    }
+    // The opener answers on a worker; its refusal comes back as the error box.
+    run_worker([&app, folder] {
+        if (platform::open_folder_in_shell(folder)) return;
+        post_to_window(app, [&app, path = folder.string()] {
+            showerror(&app, "Ayarlar", ui_text("settings.local.open_failed", {{"path", path}}));
+        });
+    });
 }
 
 void choose_output(ManagerApp& app) {

@@ -16,8 +16,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace tessellor {
 namespace {
@@ -120,6 +125,53 @@ TEST(SettingsPage, SyncButtonWithoutAStoreShowsSignInFirstAndOpensNoBusyWindow) 
     app._settings_sync_running = true;
     _settings_sync_all_for_app(app);
     EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+// An opener of our own in place of xdg-open: it writes what it was given and
+// ends with the status.
+class FakeOpener {
+public:
+    explicit FakeOpener(int status) {
+        const auto script = bin_.path() / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (bin_.path() / "given").string() << "'\nexit "
+                              << status << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        previous_ = path ? path : "";
+        setenv("PATH", (bin_.path().string() + ":" + previous_).c_str(), 1);
+    }
+    ~FakeOpener() { setenv("PATH", previous_.c_str(), 1); }
+    std::string given() const {
+        std::ifstream in(bin_.path() / "given");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    testing::TempDir bin_;
+    std::string previous_;
+};
+
+TEST(SettingsPage, OpeningTheDataFolderReportsAnOpenerThatFails) {
+    testing::TempDataDir data;
+    ManagerApp app;
+    testing::BoxRecorder boxes;
+    {
+        FakeOpener refusing(3);  // xdg-open: no program for the folder
+        _open_data_folder_for_app(app);
+        ASSERT_TRUE(testing::pump_until([&] { return !boxes.boxes().empty(); }, 8000));
+        EXPECT_EQ(refusing.given(), app_paths().DATA_DIR.string());
+    }
+    EXPECT_EQ(boxes.boxes()[0].title, ui_text("Ayarlar"));
+    EXPECT_EQ(boxes.boxes()[0].message,
+              ui_text("settings.local.open_failed", {{"path", app_paths().DATA_DIR.string()}}));
+
+    FakeOpener opening(0);
+    _open_data_folder_for_app(app);
+    ASSERT_TRUE(testing::pump_until([&] { return !opening.given().empty(); }, 8000));
+    QThread::msleep(200);
+    testing::pump();
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(app_paths().DATA_DIR));
 }
 
 }  // namespace

@@ -165,6 +165,53 @@ TEST(ExternalLinks, EmptyAddressOpensNothingAndARefusalShowsTheErrorBox) {
     EXPECT_NE(boxes.boxes()[0].message.find("https://kestrova.com/b"), std::string::npos);
 }
 
+TEST(ExternalLinks, OnlyHttpsAndMailtoOpenAndBlanksOrTurkishLettersAreEncoded) {
+    testing::TempDataDir data;
+    BoxRecorder boxes;
+    OpenedLinks links;
+    const std::string mail = mailto_address(KESTROVA_SUPPORT_EMAIL, "Şikâyet ve öneri", "Merhaba,\nürün listesi açılmıyor.");
+    const std::pair<std::string, std::string> opened[] = {
+        {"https://kestrova.com/yardım sayfası", "https://kestrova.com/yard%C4%B1m%20sayfas%C4%B1"},
+        {"HTTPS://Kestrova.com/a?q=1&r=%2F", "https://kestrova.com/a?q=1&r=%2F"},
+        {mail, mail},
+        {"mailto:destek@kestrova.com?subject=Bir soru", "mailto:destek@kestrova.com?subject=Bir%20soru"},
+    };
+    for (const auto& [address, link] : opened) {
+        EXPECT_TRUE(_open_external_link_for_app(address)) << address;
+        ASSERT_FALSE(links.opened.empty());
+        EXPECT_EQ(links.opened.back(), link) << address;
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    const std::size_t handed_on = links.opened.size();
+    for (const char* address : {"http://kestrova.com", "file:///etc/passwd", "javascript:alert(1)", "kestrova.com",
+                                "https://", "ftp://kestrova.com/a", "mailto:"}) {
+        EXPECT_FALSE(openable_link(address)) << address;
+        EXPECT_FALSE(_open_external_link_for_app(address)) << address;
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().back().title, ui_text("support.link_error.title"));
+        EXPECT_EQ(boxes.boxes().back().message,
+                  ui_text("support.link_error.body",
+                          {{"error", ui_text("support.link_error.not_allowed", {{"address", address}})}}));
+    }
+    EXPECT_EQ(links.opened.size(), handed_on);  // none of them was handed on
+}
+
+TEST(ExternalLinks, WhenNothingOpensTheAddressTheBoxShowsTheAddressToCopy) {
+    testing::TempDataDir data;
+    BoxRecorder boxes;
+    OpenedLinks nothing_opens(false);
+    EXPECT_FALSE(_open_external_link_for_app("https://kestrova.com/yardım sayfası"));
+    EXPECT_FALSE(_open_mailto_for_app(KESTROVA_SUPPORT_EMAIL, "Konu", "Gövde metni"));
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    const auto copy_text = [](const std::string& address) {
+        return ui_text("support.link_error.body",
+                       {{"error", ui_text("support.link_error.copy_address", {{"address", address}})}});
+    };
+    EXPECT_EQ(boxes.boxes()[0].message, copy_text("https://kestrova.com/yardım sayfası"));
+    EXPECT_EQ(boxes.boxes()[1].message, copy_text(KESTROVA_SUPPORT_EMAIL));  // the mail address, not the encoded link
+}
+
 TEST(FaqPage, FortySevenQuestionsInSevenSectionTabs) {
     testing::TempDataDir data;
     ManagerApp app;
