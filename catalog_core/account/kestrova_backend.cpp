@@ -75,7 +75,7 @@ boost::json::object KestrovaBackend::_request_json(const std::string& path_and_q
     try {
         reply = http::perform(request);
     } catch (const http::TransportError& e) {
-        KestrovaBackendError error(std::string("Kestrova backend bağlantı hatası: ") + e.what());
+        KestrovaBackendError error(std::string(SERVICE_CONNECTION_ERROR_PREFIX) + e.what());
         using Kind = http::TransportError::Kind;
         error.unanswered = e.kind() == Kind::connect || e.kind() == Kind::timeout || e.kind() == Kind::broken;
         throw error;
@@ -85,11 +85,11 @@ boost::json::object KestrovaBackend::_request_json(const std::string& path_and_q
         if (text.empty()) return {};
         auto parsed = json::parse(text);
         // Every caller reads members of the reply: anything but an object is unusable.
-        if (!parsed || !parsed->is_object()) throw KestrovaBackendError("Kestrova backend geçersiz JSON yanıtı döndürdü.");
+        if (!parsed || !parsed->is_object()) throw KestrovaBackendError(SERVICE_BAD_REPLY_ERROR);
         return std::move(parsed->get_object());
     }
     const std::string message = kestrova_error_message(reply.status, text);
-    throw KestrovaBackendError("Kestrova backend HTTP " + std::to_string(reply.status) + ": " +
+    throw KestrovaBackendError(SERVICE_HTTP_ERROR_PREFIX + std::to_string(reply.status) + ": " +
                                    kestrova_display_message(message),
                                static_cast<int>(reply.status), message);
 }

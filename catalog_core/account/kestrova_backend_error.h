@@ -7,6 +7,13 @@
 
 namespace tessellor {
 
+// How the texts of the service's failures begin: an error reply ("Kestrova
+// backend HTTP 422: " and the service's text), no connection, a reply that
+// is not JSON. readable_failure.h turns them into sentences for the merchant.
+inline constexpr const char* SERVICE_HTTP_ERROR_PREFIX = "Kestrova backend HTTP ";
+inline constexpr const char* SERVICE_CONNECTION_ERROR_PREFIX = "Kestrova backend bağlantı hatası: ";
+inline constexpr const char* SERVICE_BAD_REPLY_ERROR = "Kestrova backend geçersiz JSON yanıtı döndürdü.";
+
 class KestrovaBackendError : public std::runtime_error {
 public:
     explicit KestrovaBackendError(const std::string& message, std::optional<int> status_code = std::nullopt,

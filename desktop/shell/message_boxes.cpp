@@ -1,18 +1,21 @@
 #include "desktop/shell/message_boxes.h"
 
+#include "catalog_core/account/readable_failure.h"
 #include "catalog_core/base/numbers.h"
-
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/qt_text.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 
@@ -20,12 +23,37 @@ namespace tessellor {
 namespace {
 
 std::mutex handler_lock;
-MessageBoxHandler message_box_handler;
+MessageBoxDetailHandler message_box_handler;
 DialogHandler dialog_handler;
 
-MessageBoxHandler current_box_handler() {
+MessageBoxDetailHandler current_box_handler() {
     std::lock_guard guard(handler_lock);
     return message_box_handler;
+}
+
+// Qt names the details button of a box itself ("Show Details..."); ours
+// comes from the language packs like every other text.
+class DetailButtonTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        (void)disambiguation;
+        (void)n;
+        if (!context || !source || std::strcmp(context, "QMessageBox") != 0) return {};
+        if (std::strcmp(source, "Show Details...") == 0) return qs(ui_text("common.show_details"));
+        if (std::strcmp(source, "Hide Details...") == 0) return qs(ui_text("common.hide_details"));
+        return {};
+    }
+};
+
+void install_detail_button_texts() {
+    static const bool installed = [] {
+        if (!qApp) return false;
+        QCoreApplication::installTranslator(new DetailButtonTexts(qApp));
+        return true;
+    }();
+    (void)installed;
 }
 
 DialogHandler current_dialog_handler() {
@@ -48,15 +76,18 @@ void label_standard_buttons(QMessageBox& box) {
     }
 }
 
-MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::string& title, const std::string& message) {
+MessageBoxAnswer show_box(QWidget* parent, MessageBoxKind kind, const std::string& title, const std::string& message,
+                          const std::string& detail = {}) {
     const std::string t = ui_text(title);
     const std::string m = ui_text(message);
-    if (auto handler = current_box_handler()) return handler(kind, t, m);
+    if (auto handler = current_box_handler()) return handler(MessageBoxShown{kind, t, m, detail});
 
+    if (!detail.empty()) install_detail_button_texts();
     QMessageBox box(parent);
     box.setWindowTitle(qs(t));
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(m));
+    if (!detail.empty()) box.setDetailedText(qs(detail));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);  // an address or an error text can be copied
     using B = QMessageBox::StandardButton;
     switch (kind) {
@@ -86,10 +117,24 @@ std::optional<std::string> run_dialog(const DialogRequest& request,
     return interactive();
 }
 
-MessageBoxHandler set_message_box_handler(MessageBoxHandler handler) {
+MessageBoxDetailHandler set_message_box_detail_handler(MessageBoxDetailHandler handler) {
     std::lock_guard guard(handler_lock);
     std::swap(message_box_handler, handler);
     return handler;
+}
+
+MessageBoxHandler set_message_box_handler(MessageBoxHandler handler) {
+    MessageBoxDetailHandler wrapped;
+    if (handler) {
+        wrapped = [handler = std::move(handler)](const MessageBoxShown& shown) {
+            return handler(shown.kind, shown.title, shown.message);
+        };
+    }
+    MessageBoxDetailHandler previous = set_message_box_detail_handler(std::move(wrapped));
+    if (!previous) return {};
+    return [previous](MessageBoxKind kind, const std::string& title, const std::string& message) {
+        return previous(MessageBoxShown{kind, title, message, {}});
+    };
 }
 
 DialogHandler set_dialog_handler(DialogHandler handler) {
@@ -107,6 +152,14 @@ void showwarning(QWidget* parent, const std::string& title, const std::string& m
 void showerror(QWidget* parent, const std::string& title, const std::string& message) {
     show_box(parent, MessageBoxKind::error, title, message);
 }
+void showerror(QWidget* parent, const std::string& title, const std::string& message, const std::string& detail) {
+    show_box(parent, MessageBoxKind::error, title, message, detail);
+}
+void showerror_for_failure(QWidget* parent, const std::string& title, const std::string& error_text) {
+    const ReadableFailure failure = readable_failure(error_text);
+    show_box(parent, MessageBoxKind::error, title, failure.message, failure.detail);
+}
+std::string readable_failure_text(const std::string& error_text) { return ui_text(readable_failure(error_text).message); }
 bool askyesno(QWidget* parent, const std::string& title, const std::string& message) {
     return show_box(parent, MessageBoxKind::yes_no, title, message) == MessageBoxAnswer::yes;
 }

@@ -21,6 +21,14 @@ enum class MessageBoxAnswer { no = 0, yes = 1, cancel = -1 };
 void showinfo(QWidget* parent, const std::string& title, const std::string& message);
 void showwarning(QWidget* parent, const std::string& title, const std::string& message);
 void showerror(QWidget* parent, const std::string& title, const std::string& message);
+// With the technical detail behind the box's details button (shown as it is).
+void showerror(QWidget* parent, const std::string& title, const std::string& message, const std::string& detail);
+// The error box of a failure's text: a failure of the account service shows
+// its readable sentence, with the HTTP status and the service's text behind
+// the details button; any other text is shown as it is.
+void showerror_for_failure(QWidget* parent, const std::string& title, const std::string& error_text);
+// The sentence that showerror_for_failure shows, in the interface language.
+std::string readable_failure_text(const std::string& error_text);
 bool askyesno(QWidget* parent, const std::string& title, const std::string& message);
 bool askokcancel(QWidget* parent, const std::string& title, const std::string& message);
 bool askretrycancel(QWidget* parent, const std::string& title, const std::string& message);
@@ -32,6 +40,16 @@ using MessageBoxHandler =
     std::function<MessageBoxAnswer(MessageBoxKind, const std::string& title, const std::string& message)>;
 // Replaces the boxes process-wide (nullptr restores them); returns the previous handler.
 MessageBoxHandler set_message_box_handler(MessageBoxHandler handler);
+
+// What a box shows, for a handler that wants the detail too.
+struct MessageBoxShown {
+    MessageBoxKind kind;
+    std::string title;
+    std::string message;
+    std::string detail;  // behind the details button; empty when none
+};
+using MessageBoxDetailHandler = std::function<MessageBoxAnswer(const MessageBoxShown&)>;
+MessageBoxDetailHandler set_message_box_detail_handler(MessageBoxDetailHandler handler);
 
 // File types: (label, patterns separated by spaces); labels are translated.
 using FileTypes = std::vector<std::pair<std::string, std::string>>;

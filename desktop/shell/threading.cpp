@@ -81,8 +81,10 @@ void report_task_exception_for_app(ManagerApp& app, const WorkerErrorRoute& rout
     }
     if (route.busy) _busy_progress_close_for_app(app, route.busy);
     if (cancelled) return;
+    // The row keeps the technical text; the box says it as a sentence, the
+    // detail behind its details button.
     post_to_window(app, [&app, title = route.feature_title.empty() ? std::string("Hata") : route.feature_title, text] {
-        showerror(&app, title, text);
+        showerror_for_failure(&app, title, text);
     });
 }
 
@@ -105,7 +107,7 @@ std::function<void()> guard_callback(QWidget* parent, std::string feature_title,
             fn();
         } catch (const OperationCancelled&) {
         } catch (const std::exception& e) {
-            showerror(parent.data(), title, e.what());
+            showerror_for_failure(parent.data(), title, e.what());
         } catch (...) {
             showerror(parent.data(), title, "Bilinmeyen hata");
         }

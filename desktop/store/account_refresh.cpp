@@ -34,8 +34,7 @@ bool is_authentication_failure(const std::exception_ptr& error) {
     } catch (const KestrovaBackendError& e) {
         if (const auto status = e.status_code) return *status == 400 || *status == 401 || *status == 403;
         const std::string text = e.what();
-        return !starts_with(text, "Kestrova backend bağlantı hatası") &&
-               !starts_with(text, "Kestrova backend geçersiz JSON yanıtı");
+        return !starts_with(text, SERVICE_CONNECTION_ERROR_PREFIX) && text != SERVICE_BAD_REPLY_ERROR;
     } catch (...) {
         return false;
     }
@@ -140,7 +139,7 @@ void _refresh_account_ui_for_app(ManagerApp& app, bool show_error) {
                     _account_apply_overview_for_app(app, session, overview, true);
                 } catch (const std::exception& e) {
                     _account_apply_signed_out_for_app(app);
-                    if (show_error) showerror(&app, "account.profile_title", e.what());
+                    if (show_error) showerror_for_failure(&app, "account.profile_title", e.what());
                 }
             });
         } catch (...) {
@@ -160,14 +159,14 @@ void _refresh_account_ui_for_app(ManagerApp& app, bool show_error) {
                     _account_apply_signed_out_for_app(app);
                 } else if (app._account_user_id.get().empty()) {
                     _show_signed_out_values_for_app(app);  // nothing was confirmed yet
-                    app.log(text);
+                    app.log(readable_failure_text(text));
                 } else {
                     // A passing failure: the account and the connected store
                     // stay as they are, with their ids.
                     app.account_status_var.set(ui_text("account.status_signed_in"));
-                    app.log(text);
+                    app.log(readable_failure_text(text));
                 }
-                if (show_error) showerror(&app, "account.profile_title", text);
+                if (show_error) showerror_for_failure(&app, "account.profile_title", text);
             });
         }
     });
@@ -188,7 +187,7 @@ void _account_logout_for_app(ManagerApp& app) {
         try {
             backend->sign_out(access_token, "local");
         } catch (const std::exception& e) {
-            app.log(ui_text("Kestrova oturum kapatma isteği tamamlanamadı: ") + e.what());
+            app.log(ui_text("Kestrova oturum kapatma isteği tamamlanamadı: ") + readable_failure_text(e.what()));
         }
     });
 }

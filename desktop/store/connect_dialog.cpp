@@ -89,7 +89,7 @@ void set_buttons(const ConnectWidgets& w, bool enabled) {
 }
 
 void show_failure(const ConnectWidgets& w, const std::string& text) {
-    if (w.status) w.status->setText(qs(text));
+    show_failure_in_status(w.status, text);
     set_buttons(w, true);
 }
 
@@ -201,7 +201,7 @@ struct ConnectRun {
             try {
                 _account_apply_overview_for_app(window, session, overview, false);
             } catch (const std::exception& e) {
-                window.log(e.what());
+                window.log(readable_failure_text(e.what()));
             }
             // Set first: the activation closes the dialog, which must not
             // count as a cancel.
@@ -279,7 +279,7 @@ void _connect_shopify_secure_for_app(ManagerApp& app) {
     try {
         _kestrova_backend_for_app(app);
     } catch (const std::exception& e) {
-        showerror(&app, "connection.secure_title", e.what());
+        showerror_for_failure(&app, "connection.secure_title", e.what());
         return;
     }
     const json::object saved = load_account_session();

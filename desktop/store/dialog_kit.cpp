@@ -1,5 +1,6 @@
 #include "desktop/store/dialog_kit.h"
 
+#include "catalog_core/account/readable_failure.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/fitted_labels.h"
@@ -70,6 +71,13 @@ QLabel* add_status_line(DialogFrame& frame, const std::string& key, int wrap_wid
     status->setMinimumHeight(3 * status->fontMetrics().lineSpacing() + 4);
     frame.rows->addWidget(status, frame.rows->rowCount(), 0, 1, 2);
     return status;
+}
+
+void show_failure_in_status(QLabel* status, const std::string& error_text) {
+    if (!status) return;
+    const ReadableFailure failure = readable_failure(error_text);
+    status->setText(qs(ui_text(failure.message)));
+    status->setToolTip(qs(failure.detail));
 }
 
 QPushButton* add_action(ManagerApp& app, DialogFrame& frame, const std::string& text_key,

@@ -32,6 +32,9 @@ QLineEdit* add_entry_row(DialogFrame& frame, const std::string& label_key, const
                          bool password = false, const std::string& initial = {});
 // The status line, wrapped at the width, first showing the key's text.
 QLabel* add_status_line(DialogFrame& frame, const std::string& key, int wrap_width);
+// Shows a failure in a dialog's status line: the readable sentence of an
+// account-service failure, its technical detail as the line's hover text.
+void show_failure_in_status(QLabel* status, const std::string& error_text);
 // A button of the action row; at_right puts it after the stretch.
 QPushButton* add_action(ManagerApp& app, DialogFrame& frame, const std::string& text_key,
                         const std::string& object_name, std::function<void()> command, bool primary, bool at_right);

@@ -159,14 +159,14 @@ void _settings_sync_all_for_app(ManagerApp& app) {
     try {
         client = app.ensure_client();
     } catch (const std::exception& e) {
-        showerror(&app, SYNC_TITLE, e.what());
+        showerror_for_failure(&app, SYNC_TITLE, e.what());
         return;
     }
     std::shared_ptr<LocalCatalogStore> store;
     try {
         store = _local_store_for_app(app);
     } catch (const std::exception& e) {
-        showerror(&app, SYNC_TITLE, e.what());
+        showerror_for_failure(&app, SYNC_TITLE, e.what());
         return;
     }
     if (!store) {
@@ -212,7 +212,7 @@ void _settings_sync_all_for_app(ManagerApp& app) {
                 app.set_activity_progress(0, "sync.status_failed", control);
                 _busy_progress_close_for_app(app, control);
                 end_run(app);
-                showerror(&app, SYNC_TITLE, error);
+                showerror_for_failure(&app, SYNC_TITLE, error);  // the row keeps the technical text
             });
         }
     });

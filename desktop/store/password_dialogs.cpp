@@ -45,7 +45,7 @@ void _account_request_password_reset_for_app(ManagerApp& app, const std::string&
             if (failure.empty()) {
                 showinfo(over, "account.forgot_password", "account.reset_sent");
             } else {
-                showerror(over, "account.forgot_password", failure);
+                showerror_for_failure(over, "account.forgot_password", failure);
             }
         });
     });
@@ -56,7 +56,7 @@ void _account_change_password_for_app(ManagerApp& app) {
     try {
         session = _live_account_session_for_app(app);
     } catch (const std::exception& e) {
-        showerror(&app, "account.change_password", e.what());
+        showerror_for_failure(&app, "account.change_password", e.what());
         return;
     }
     DialogFrame frame = make_account_dialog(app, "account.change_password", 450, 220, 18);
@@ -66,7 +66,7 @@ void _account_change_password_for_app(ManagerApp& app) {
     QPointer<QLabel> status = add_status_line(frame, "account.password_rule", 390);
     auto button = std::make_shared<QPointer<QPushButton>>();
     auto fail = [status, button](const std::string& text) {
-        if (status) status->setText(qs(text));
+        show_failure_in_status(status, text);
         if (*button) (*button)->setEnabled(true);
     };
     *button = add_action(app, frame, "account.change_password", "change", [&app, dialog, password, confirm, fail,

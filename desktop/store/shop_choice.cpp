@@ -44,7 +44,7 @@ void apply_overview_quietly(ManagerApp& app, const KestrovaAuthSession& session,
     try {
         _account_apply_overview_for_app(app, session, overview, false);
     } catch (const std::exception& e) {
-        app.log(e.what());
+        app.log(readable_failure_text(e.what()));
     }
 }
 
@@ -69,7 +69,7 @@ void _account_auto_connect_shop_for_app(ManagerApp& app, const KestrovaAuthSessi
 
     auto failed = [&app, session, overview, shop](const std::string& text) {
         clear_auto_connect_mark(app, shop);
-        app.log(ui_text("Mağaza otomatik seçilemedi: {error}", {{"error", text}}));
+        app.log(ui_text("Mağaza otomatik seçilemedi: {error}", {{"error", readable_failure_text(text)}}));
         apply_overview_quietly(app, session, overview);
     };
     const auto current = [&app, generation, tenant_generation] {
@@ -129,7 +129,7 @@ void _account_use_selected_shop_for_app(ManagerApp& app) {
     // after it.
     auto report = [&app, tenant_generation](const std::string& text) {
         if (_tenant_generation_for_app(app) != tenant_generation) return;
-        showerror(&app, "account.profile_title", text);
+        showerror_for_failure(&app, "account.profile_title", text);
         _refresh_account_ui_for_app(app);
     };
     run_worker([&app, shop, ids, generation, tenant_generation, report] {

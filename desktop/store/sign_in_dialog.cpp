@@ -54,7 +54,7 @@ struct SignInWidgets {
 };
 
 void report_failure(const SignInWidgets& w, const std::string& text) {
-    if (w.status) w.status->setText(qs(text));
+    show_failure_in_status(w.status, text);
     if (w.button) w.button->setEnabled(true);
 }
 
@@ -164,7 +164,7 @@ std::string _account_error_text(const std::exception& error) {
     if (const auto* backend_error = dynamic_cast<const KestrovaBackendError*>(&error);
         backend_error && backend_error->is_invalid_credentials())
         return ui_text("account.invalid_credentials");
-    return error.what();
+    return error.what();  // the status line shows a service failure as its sentence
 }
 
 void _account_sign_in_for_app(ManagerApp& app) {

@@ -19,19 +19,20 @@ struct RecordedBox {
     MessageBoxKind kind;
     std::string title;
     std::string message;
+    std::string detail;  // behind the details button
 };
 
 // Records every message box and answers it; restores the real boxes at the end.
 class BoxRecorder {
 public:
     explicit BoxRecorder(MessageBoxAnswer answer = MessageBoxAnswer::yes) : answer_(answer) {
-        previous_ = set_message_box_handler([this](MessageBoxKind kind, const std::string& t, const std::string& m) {
+        previous_ = set_message_box_detail_handler([this](const MessageBoxShown& shown) {
             std::lock_guard guard(lock_);
-            boxes_.push_back({kind, t, m});
+            boxes_.push_back({shown.kind, shown.title, shown.message, shown.detail});
             return answer_;
         });
     }
-    ~BoxRecorder() { set_message_box_handler(previous_); }
+    ~BoxRecorder() { set_message_box_detail_handler(previous_); }
     std::vector<RecordedBox> boxes() const {
         std::lock_guard guard(lock_);
         return boxes_;
@@ -42,7 +43,7 @@ private:
     mutable std::mutex lock_;
     std::vector<RecordedBox> boxes_;
     MessageBoxAnswer answer_;
-    MessageBoxHandler previous_;
+    MessageBoxDetailHandler previous_;
 };
 
 // Runs queued calls until pred holds or the time is up; returns pred().

@@ -229,5 +229,22 @@ TEST_F(AccountDialogs, EveryPasswordEntryMasksWithBullets) {
     }
 }
 
+TEST_F(AccountDialogs, AServiceRefusalReadsAsASentenceWithTheServiceTextAsHoverText) {
+    window();
+    FaultRule refusal;
+    refusal.path = "/auth/v1/signup";
+    refusal.status = 422;
+    refusal.body = R"({"msg": "User already registered"})";
+    backend.fake.add_fault(refusal);
+    _account_sign_up_for_app(*app, "yeni@example.com");
+    QDialog* d = dialog("account.sign_up");
+    type(d, "password", "yeterince-uzun");
+    type(d, "confirm", "yeterince-uzun");
+    press(d, "sign_up");
+    ASSERT_TRUE(dialog_says("account.sign_up", "sign_up", ui_text("service.error.rejected")))
+        << status_of(dialog("account.sign_up"));
+    EXPECT_EQ(ss(d->findChild<QLabel*>("status")->toolTip()), "Kestrova backend HTTP 422: User already registered");
+}
+
 }  // namespace
 }  // namespace tessellor::testing

@@ -112,8 +112,8 @@ TEST_F(ConnectDialog, FailuresShowInTheStatusLineAndLeaveTheDialogOpen) {
         {"no password, saved session of another account", {}, "baska@example.com", "", FAKE_SHOP,
          ui_text("connection.password_required"), false},
         {"invalid shop", {}, FAKE_EMAIL, FAKE_PASSWORD, "bad shop!", normalizer_message("bad shop!"), false},
-        // The dialog shows the service's own text for refused credentials.
-        {"wrong password", {}, FAKE_EMAIL, "wrong-password", FAKE_SHOP, sign_in_refusal(backend.client()), false},
+        // Refused credentials read as a sentence; the service's own text is the line's hover text.
+        {"wrong password", {}, FAKE_EMAIL, "wrong-password", FAKE_SHOP, ui_text("account.invalid_credentials"), false},
         {"start without state", empty_state, FAKE_EMAIL, FAKE_PASSWORD, FAKE_SHOP,
          ui_text("connection.oauth_start_failed"), false},
         {"address not https", plain_http, FAKE_EMAIL, FAKE_PASSWORD, FAKE_SHOP,
@@ -135,6 +135,11 @@ TEST_F(ConnectDialog, FailuresShowInTheStatusLineAndLeaveTheDialogOpen) {
         const int token_requests = backend.fake.count("/auth/v1/token");
         continue_with(c.email, c.password, c.shop);
         EXPECT_TRUE(ends_with_status(c.expected)) << c.name << ": " << status_of(dialog("connection.account_title"));
+        if (std::string(c.name) == "wrong password") {
+            QDialog* d = dialog("connection.account_title");
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(ss(d->findChild<QLabel*>("status")->toolTip()), sign_in_refusal(backend.client()));
+        }
         EXPECT_EQ(opened_count() > before, c.browser_opened) << c.name;
         if (c.password.empty()) {
             EXPECT_EQ(backend.fake.count("/auth/v1/token"), token_requests) << c.name;

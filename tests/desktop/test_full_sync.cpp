@@ -248,5 +248,28 @@ TEST_F(FullSyncTest, FailingRuleConditionsKeepTheSchemaAndAFailedKindReportsTheE
     EXPECT_EQ(app.activity_progress_var.get(), 0.0);
 }
 
+TEST_F(FullSyncTest, AServiceRefusalIsASentenceInTheBoxAndItsStatusAndTextStayInTheRow) {
+    ManagerApp app;
+    testing::BoxRecorder boxes;
+    connect(app);
+    testing::FaultRule refusal;
+    refusal.path = READ_PATH;
+    refusal.status = 422;
+    refusal.body = R"({"message": "query cost exceeds the plan"})";
+    backend.fake.add_fault(refusal);
+    _settings_sync_all_for_app(app);
+    ASSERT_TRUE(testing::pump_until([&] { return !app._settings_sync_running; }, 20000));
+    testing::pump();
+
+    const std::string technical = "Kestrova backend HTTP 422: query cost exceeds the plan";
+    const ActivityRow* row = last_row(app);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->status, ui_text("HATA"));
+    EXPECT_EQ(row->detail, technical);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().message, ui_text("service.error.rejected"));
+    EXPECT_EQ(boxes.boxes().back().detail, technical);
+}
+
 }  // namespace
 }  // namespace tessellor

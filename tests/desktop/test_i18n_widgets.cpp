@@ -3,6 +3,9 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/message_boxes.h"
+#include "desktop/shell/threading.h"
+#include "catalog_core/account/kestrova_backend_error.h"
+#include "catalog_core/store/shopify_error.h"
 #include "tests/desktop/shell_test_support.h"
 
 #include <QApplication>
@@ -119,6 +122,42 @@ TEST_F(EnglishInterface, RealBoxesLabelTheirButtonsFromThePacks) {
     EXPECT_FALSE(askyesno(nullptr, "Başlık", "Devam edilsin mi?"));
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"No", "Yes"}));
+}
+
+TEST_F(EnglishInterface, AServiceFailureReachesTheBoxAsASentenceWithItsDetailBehindTheButton) {
+    const std::string text = "Kestrova backend HTTP 422: User already registered";
+    {
+        testing::BoxRecorder boxes;
+        guard_callback(nullptr, "Senkronizasyon", [&] { throw KestrovaBackendError(text, 422, "User already registered"); })();
+        guard_callback(nullptr, "Senkronizasyon", [] { throw ShopifyError("GraphQL hatası: Access denied"); })();
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_EQ(boxes.boxes()[0].title, "Synchronisation");
+        EXPECT_EQ(boxes.boxes()[0].message, ui_text("service.error.rejected"));
+        EXPECT_EQ(boxes.boxes()[0].message.find("HTTP"), std::string::npos);
+        EXPECT_EQ(boxes.boxes()[0].detail, text);
+        // A sentence of the program's own stays whole, with nothing behind it.
+        EXPECT_EQ(boxes.boxes()[1].message, "GraphQL hatası: Access denied");
+        EXPECT_TRUE(boxes.boxes()[1].detail.empty());
+    }
+
+    // The real box: the detail behind a details button labelled from the packs.
+    std::vector<std::string> labels;
+    std::string detail;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        detail = box->detailedText().toStdString();
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) != QMessageBox::ActionRole) continue;
+            labels.push_back(button->text().toStdString());
+            button->click();
+            labels.push_back(button->text().toStdString());
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    showerror_for_failure(nullptr, "Senkronizasyon", text);
+    EXPECT_EQ(detail, text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Show Details…", "Hide Details…"}));
 }
 
 TEST(InputDialogs, PromptsAreShownAsPlainTextAndCancelGivesNothing) {
