@@ -11,9 +11,7 @@ std::string formatted(const std::tm& tm, const char* format) {
     return buf;
 }
 
-}  // namespace
-
-std::string local_iso_now() {
+std::tm local_now() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
 #ifdef _WIN32
@@ -21,8 +19,14 @@ std::string local_iso_now() {
 #else
     localtime_r(&now, &tm);
 #endif
-    return formatted(tm, "%Y-%m-%dT%H:%M:%S");
+    return tm;
 }
+
+}  // namespace
+
+std::string local_iso_now() { return formatted(local_now(), "%Y-%m-%dT%H:%M:%S"); }
+
+std::string local_file_stamp_now() { return formatted(local_now(), "%Y%m%d_%H%M%S"); }
 
 std::string utc_iso_now() {
     const std::time_t now = std::time(nullptr);

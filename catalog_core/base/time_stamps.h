@@ -10,5 +10,7 @@ namespace tessellor {
 std::string local_iso_now();
 // "2026-12-21T18:44:50+00:00".
 std::string utc_iso_now();
+// "20261221_184450" in the local time zone: the stamp in file and folder names.
+std::string local_file_stamp_now();
 
 }  // namespace tessellor

@@ -81,6 +81,11 @@ struct Sink {
     std::size_t cap = 0;
     bool over_cap = false;
     Headers headers;
+    // Streaming of 2xx bodies (Request::on_body).
+    CURL* curl = nullptr;
+    const std::function<bool(std::string_view)>* stream = nullptr;
+    std::size_t streamed = 0;
+    bool stopped = false;
 };
 
 // Gives up a transfer in which no byte moved either way for `limit`.
@@ -121,9 +126,29 @@ int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t
     return 0;
 }
 
+// A 2xx body to the caller's function, when it gave one.
+bool streams_now(const Sink& sink) {
+    if (!sink.stream || !*sink.stream) return false;
+    long status = 0;
+    curl_easy_getinfo(sink.curl, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status < 300;
+}
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const size_t n = size * count;
+    if (streams_now(*sink)) {
+        if (sink->streamed + n > sink->cap) {
+            sink->over_cap = true;
+            return 0;
+        }
+        sink->streamed += n;
+        if (!(*sink->stream)(std::string_view(data, n))) {
+            sink->stopped = true;
+            return 0;
+        }
+        return n;
+    }
     if (sink->body.size() + n > sink->cap) {
         sink->over_cap = true;
         return 0;  // stops the transfer with CURLE_WRITE_ERROR
@@ -193,6 +218,8 @@ Response perform_once(const Request& request, std::string& redirect_url) {
 
     Sink sink;
     sink.cap = request.max_body_bytes;
+    sink.curl = curl;
+    sink.stream = &request.on_body;
     char errbuf[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -260,6 +287,7 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
     const CURLcode code = curl_easy_perform(curl);
+    if (sink.stopped) throw TransportError(TransportError::Kind::stopped, "the transfer was stopped by its reader");
     if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
         throw TransportError(TransportError::Kind::too_large,
                              "reply larger than " + std::to_string(request.max_body_bytes) + " bytes");

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -45,6 +46,11 @@ struct Request {
     // so that a request which must be sent exactly once is never resent
     // after a kept connection turned out closed.
     bool fresh_connection = false;
+    // When set, the body of a reply with a 2xx status goes here part by part
+    // as it arrives, instead of into Response::body, so a large download
+    // needs no memory of its size; max_body_bytes still caps it. Returning
+    // false stops the transfer with a TransportError of kind `stopped`.
+    std::function<bool(std::string_view part)> on_body;
 };
 
 struct Response {
@@ -59,7 +65,7 @@ struct Response {
 // a reply that broke off or passed the size cap). There is no status.
 class TransportError : public std::runtime_error {
 public:
-    enum class Kind { connect, tls, timeout, too_large, broken, refused_url, other };
+    enum class Kind { connect, tls, timeout, too_large, broken, refused_url, stopped, other };
     TransportError(Kind kind, const std::string& reason) : std::runtime_error(reason), kind_(kind) {}
     Kind kind() const { return kind_; }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tessellor::platform {
 
@@ -90,5 +92,27 @@ void create_private_file(const std::filesystem::path& path);
 // Opens the file for reading and appending ("a+b"), creating it readable only
 // by the user; nullptr on failure (errno tells why).
 std::FILE* open_private_append(const std::filesystem::path& path);
+// The running program's executable, as an absolute path, and its process id.
+std::filesystem::path running_executable();
+unsigned long current_process_id();
+
+// True when this is the installed Windows program, which may hand over to an
+// update installer: on Windows, an executable named "Tessellor.exe" (what the
+// installer puts in place; a development build is "tessellor.exe"). Never on
+// other systems.
+bool running_as_installed_windows_program();
+
+// Starts Windows PowerShell on a script file, with the script's named
+// parameters ("-Name" then its value, each one argument whatever it holds):
+// "-NoProfile -NonInteractive -ExecutionPolicy Bypass -File script ...", as a
+// process of its own with no console window, the given working folder and no
+// handles inherited, not waited for. PowerShell is
+// %WINDIR%\System32\WindowsPowerShell\v1.0\powershell.exe when that file
+// exists, else powershell.exe through the search path. Raises
+// std::runtime_error with the system's reason when it cannot be started;
+// outside Windows there is no PowerShell to start and it always raises.
+void start_powershell_script(const std::filesystem::path& script,
+                             const std::vector<std::pair<std::string, std::string>>& parameters,
+                             const std::filesystem::path& working_folder);
 
 }  // namespace tessellor::platform

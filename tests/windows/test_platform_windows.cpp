@@ -4,6 +4,11 @@
 //
 //   test_platform_windows.exe [--locale-only] [--expect-locale NAME]
 //   test_platform_windows.exe --second-copy   (child: 10 refused, 20 first copy)
+//   test_platform_windows.exe --installed-check  (child: 30 installed, 31 not)
+//   test_platform_windows.exe --report FILE ARG...  (child: writes its
+//     working folder and arguments to FILE)
+// Started as "powershell.exe" (first argument -NoProfile), it writes its
+// working folder and arguments to powershell_report.txt in its working folder.
 // --locale-only runs the locale check alone: wine takes the user locale from
 // the Unix one, and a Unix locale that is not installed also breaks the
 // file names the other checks use.
@@ -15,9 +20,16 @@
 #include <windows.h>
 #include <dpapi.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +39,9 @@ namespace {
 
 constexpr int CHILD_REFUSED = 10;
 constexpr int CHILD_FIRST_COPY = 20;
+constexpr int CHILD_INSTALLED = 30;
+constexpr int CHILD_NOT_INSTALLED = 31;
+constexpr const wchar_t* POWERSHELL_REPORT = L"powershell_report.txt";
 constexpr const char* NO_ERROR_TEXT = "<no error>";
 
 class Checker {
@@ -346,6 +361,131 @@ void check_wide_text(Checker& checker) {
     checker.check(!is_utf8("\xC3\x28") && is_utf8("çığ"), "wide text: ill-formed UTF-8 is recognised");
 }
 
+// The arguments of this process as the system splits its command line.
+std::vector<std::wstring> own_arguments() {
+    int count = 0;
+    LPWSTR* list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::wstring> out;
+    for (int i = 0; i < count; ++i) out.emplace_back(list[i]);
+    ::LocalFree(list);
+    return out;
+}
+
+// What a started child reports: its working folder, then one argument a line.
+void write_report(const std::filesystem::path& file, const std::vector<std::wstring>& arguments) {
+    std::ofstream out(file, std::ios::binary);
+    out << narrow(std::filesystem::current_path().wstring()) << "\n";
+    for (const std::wstring& argument : arguments) out << narrow(argument) << "\n";
+}
+
+std::vector<std::string> read_report(const std::filesystem::path& file) {
+    for (int i = 0; i < 100 && !std::filesystem::exists(file); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the child finish its writing
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::filesystem::path fresh_temp_folder(const std::wstring& name) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    const auto folder = std::filesystem::path(temp) / (name + L" " + std::to_wstring(::GetCurrentProcessId()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+const std::vector<std::wstring> TRICKY_ARGUMENTS = {
+    L"plain", L"with space", L"", L"say \"hi\"", L"C:\\Program Files\\Tessellor\\", L"back\\\\\"quote",
+    L"T\u00fcrk\u00e7e \u011f\u0130\u015f", L"/LOG=\"C:\\a b\\update.log\"", L"tab\there"};
+
+void check_command_line(Checker& checker) {
+    const std::wstring line = command_line(L"C:\\Program Files\\x.exe", TRICKY_ARGUMENTS);
+    int count = 0;
+    LPWSTR* list = ::CommandLineToArgvW(line.c_str(), &count);
+    std::vector<std::wstring> back;
+    for (int i = 0; i < count; ++i) back.emplace_back(list[i]);
+    ::LocalFree(list);
+    std::vector<std::wstring> expected = {L"C:\\Program Files\\x.exe"};
+    expected.insert(expected.end(), TRICKY_ARGUMENTS.begin(), TRICKY_ARGUMENTS.end());
+    checker.check(back == expected, "command line: every argument reads back whole", narrow(line));
+}
+
+void check_running_program(Checker& checker) {
+    checker.check(running_executable() == std::filesystem::path(own_executable()), "program: the running executable");
+    checker.check(current_process_id() == ::GetCurrentProcessId(), "program: the process id");
+    checker.check(!running_as_installed_windows_program(), "program: a build of another name is not the installed one");
+
+    const auto folder = fresh_temp_folder(L"Tessellor installed");
+    const auto installed = folder / INSTALLED_EXECUTABLE_NAME;
+    std::filesystem::copy_file(own_executable(), installed);
+    std::wstring command = L"\"" + installed.wstring() + L"\" --installed-check";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    DWORD status = static_cast<DWORD>(-1);
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        if (::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) ::GetExitCodeProcess(process.hProcess, &status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    checker.check(status == CHILD_INSTALLED, "program: Tessellor.exe is the installed program",
+                  "child status " + std::to_string(status));
+}
+
+void check_detached_start(Checker& checker) {
+    const auto folder = fresh_temp_folder(L"Tessellor \u00e7al\u0131\u015fma");
+    const auto report = folder / L"report.txt";
+    std::vector<std::wstring> arguments = {L"--report", report.wstring()};
+    arguments.insert(arguments.end(), TRICKY_ARGUMENTS.begin(), TRICKY_ARGUMENTS.end());
+    const std::string error = error_text([&] { start_detached(own_executable(), arguments, folder); });
+    checker.check(error == NO_ERROR_TEXT, "detached start: the program starts", error);
+    const std::vector<std::string> lines = read_report(report);
+    std::vector<std::string> expected = {narrow(folder.wstring()), narrow(own_executable())};
+    for (const std::wstring& argument : arguments) expected.push_back(narrow(argument));
+    checker.check(lines == expected, "detached start: the working folder and every argument arrive",
+                  std::to_string(lines.size()) + " lines");
+
+    const std::string missing =
+        error_text([&] { start_detached(folder / L"missing.exe", {}, folder); });
+    checker.check(missing.find("The update could not be started (error 2") == 0, "detached start: a missing program raises",
+                  missing);
+}
+
+void check_powershell_start(Checker& checker) {
+    const auto windows = fresh_temp_folder(L"Tessellor windows");
+    checker.check(windows_powershell(windows) == std::filesystem::path(L"powershell.exe"),
+                  "powershell: without the file, the search path's powershell.exe");
+    const auto shell = windows / L"System32" / L"WindowsPowerShell" / L"v1.0" / L"powershell.exe";
+    std::filesystem::create_directories(shell.parent_path());
+    std::filesystem::copy_file(own_executable(), shell);
+    checker.check(windows_powershell(windows) == shell, "powershell: the file in the Windows folder");
+
+    // This program stands in for PowerShell and reports what it was given.
+    const auto data_root = fresh_temp_folder(L"Tessellor veri");
+    ::SetEnvironmentVariableW(L"WINDIR", windows.c_str());
+    _wputenv_s(L"WINDIR", windows.c_str());
+    const std::filesystem::path script = data_root / L"updates" / L"apply_v0.60.0.ps1";
+    const std::vector<std::pair<std::string, std::string>> parameters = {
+        {"Installer", "C:\\Kullan\u0131c\u0131\\Tessellor-Setup-v0.60.0.exe"}, {"ExpectedSha", std::string(64, 'a')},
+        {"ExpectedVersion", "0.60.0"}, {"AppDir", "C:\\Program Files\\Tessellor\\"}, {"ParentPid", "4242"}};
+    const std::string error = error_text([&] { start_powershell_script(script, parameters, data_root); });
+    checker.check(error == NO_ERROR_TEXT, "powershell: the script is started", error);
+    const std::vector<std::string> lines = read_report(data_root / POWERSHELL_REPORT);
+    std::vector<std::string> expected = {narrow(data_root.wstring()), narrow(shell.wstring()), "-NoProfile",
+                                         "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File",
+                                         narrow(script.wstring())};
+    for (const auto& [name, value] : parameters) {
+        expected.push_back("-" + name);
+        expected.push_back(value);
+    }
+    checker.check(lines == expected, "powershell: started in the data root with the script and its parameters in order",
+                  std::to_string(lines.size()) + " lines");
+}
+
 }  // namespace
 }  // namespace tessellor::platform::win::checks
 
@@ -354,6 +494,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--second-copy") {
         return tessellor::platform::acquire_single_instance() ? CHILD_FIRST_COPY : CHILD_REFUSED;
+    }
+    if (!args.empty() && args[0] == "--installed-check") {
+        return tessellor::platform::running_as_installed_windows_program() ? CHILD_INSTALLED : CHILD_NOT_INSTALLED;
+    }
+    if (!args.empty() && (args[0] == "--report" || args[0] == "-NoProfile")) {
+        const std::vector<std::wstring> wide = own_arguments();
+        write_report(args[0] == "--report" ? std::filesystem::path(wide.at(2)) : std::filesystem::path(POWERSHELL_REPORT),
+                     wide);
+        return 0;
     }
     bool locale_only = false;
     std::string expected_locale;
@@ -372,5 +521,9 @@ int main(int argc, char** argv) {
     check_open_folder(checker);
     check_atomic_save(checker);
     check_wide_text(checker);
+    check_command_line(checker);
+    check_running_program(checker);
+    check_detached_start(checker);
+    check_powershell_start(checker);
     return checker.finish();
 }

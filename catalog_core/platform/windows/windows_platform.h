@@ -19,9 +19,29 @@ inline constexpr const char* DPAPI_UNPROTECT_FAILED = "Windows DPAPI kayıtlı g
 // The longest locale name the system reports, its terminating zero included.
 inline constexpr int LOCALE_NAME_BUFFER = 85;
 
+// The executable the installer puts in place; a development build has another name.
+inline constexpr const wchar_t* INSTALLED_EXECUTABLE_NAME = L"Tessellor.exe";
+
 }  // namespace tessellor::platform::win
 
+#include <filesystem>
 #include <string>
+#include <vector>
+
+namespace tessellor::platform::win {
+
+// The command line of a program and its arguments, each quoted so that the
+// C runtime and CommandLineToArgvW read it back as one argument.
+std::wstring command_line(const std::wstring& program, const std::vector<std::wstring>& arguments);
+// What start_powershell_script starts: the file in the Windows folder, else
+// "powershell.exe" for the search path.
+std::filesystem::path windows_powershell(const std::filesystem::path& windows_folder);
+// Starts a program as a process of its own: no console window, its own
+// process group, the working folder given, no handles inherited, not waited for.
+void start_detached(const std::filesystem::path& program, const std::vector<std::wstring>& arguments,
+                    const std::filesystem::path& working_folder);
+
+}  // namespace tessellor::platform::win
 
 namespace tessellor::platform {
 
