@@ -5,13 +5,14 @@
 #include "catalog_core/i18n/dynamic_ui_patterns.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/ui/performance_runtime.h"
+#include "catalog_core/ui/workbook_window_look.h"
 
 #include <exception>
 
 namespace tessellor {
 
 void install_core_hooks() {
-    // The workbook-window look installs its title hook here too, once it exists.
+    excel_ui::install_excel_dialog_autostyle();
     perf::install_performance_bindings();
     perf::install_safe_performance_runtime();
 }

@@ -17,9 +17,16 @@
 namespace tessellor {
 
 void ManagerApp::_build_update_banner(QVBoxLayout* content) {
-    auto* banner = new QFrame(content_area);
+    // Across the full width under the connection strip: 8 pixels at the sides,
+    // 5 above and 2 below. The holder is what shows and hides.
+    auto* holder = new QFrame(content_area);
+    holder->setObjectName("updateBannerHolder");
+    auto* margins = new QVBoxLayout(holder);
+    margins->setContentsMargins(8, 5, 8, 2);
+    auto* banner = new QFrame(holder);
     banner->setObjectName("updateBanner");
     banner->setStyleSheet("QFrame#updateBanner { background: #FFF4CE; border: 1px solid #E0B64B; }");
+    margins->addWidget(banner);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(0, 0, 8, 0);
     auto* text = new QLabel(banner);
@@ -31,9 +38,9 @@ void ManagerApp::_build_update_banner(QVBoxLayout* content) {
     row->addWidget(make_button(banner, "update.install", [this] {
         if (hooks.start_update_download) hooks.start_update_download();
     }, "Primary.TButton"));
-    banner->hide();
-    update_banner = banner;
-    content->addWidget(banner);
+    holder->hide();
+    update_banner = holder;
+    content->addWidget(holder);
 }
 
 void ManagerApp::_build_footer(QVBoxLayout* content) {

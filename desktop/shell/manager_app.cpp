@@ -14,6 +14,7 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/shell/tooltips.h"
+#include "desktop/shell/update_ui.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +68,7 @@ ManagerApp::ManagerApp() {
 
     _build_layout();
     _install_pending_model_for_app(*this);
+    _install_updater_for_app(*this);
     _build_pages();
     _build_sidebar();
     _install_global_button_tooltips_for_app(*this);

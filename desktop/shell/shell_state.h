@@ -4,6 +4,7 @@
 // widget behaviours, and the hooks of the other areas.
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/updater/update_manifest.h"
 #include "desktop/shell/activity_row.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/observable.h"
@@ -41,7 +42,7 @@ struct ShellState {
     std::string output_dir;
     TextVar output_var;
     TextVar language_var;  // shared by the sidebar's and the settings page's language boxes
-    std::optional<json::object> update_manifest;
+    std::optional<UpdateManifest> update_manifest;  // the newest build a check found
     bool update_check_busy = false;
 
     // Status line and activity feed. The row table and its counter are shared

@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
     // The window's start-up warm-up may load the taxonomy: tests never reach
     // the internet, so a download goes to a closed port on loopback.
     tessellor::set_taxonomy_download_settings_for_tests({"https://127.0.0.1:9", {}});
+    // Likewise the window's silent update check (tests that check against the
+    // fake set their own address).
+    setenv("TESSELLOR_UPDATE_MANIFEST_URL", "https://127.0.0.1:9/latest.json", 0);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
