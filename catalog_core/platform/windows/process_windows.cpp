@@ -62,7 +62,7 @@ std::wstring command_line(const std::wstring& program, const std::vector<std::ws
 
 std::filesystem::path windows_powershell(const std::filesystem::path& windows_folder) {
     const std::filesystem::path candidate =
-        windows_folder / L"System32" / L"WindowsPowerShell" / L"v1.0" / L"powershell.exe";
+        windows_folder / L"System32" / L"WindowsPowerShell" / L"v1.0" / L"powershell.exe";  // tl-not-a-key
     std::error_code ec;
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     return L"powershell.exe";
