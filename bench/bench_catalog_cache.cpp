@@ -9,11 +9,10 @@
 #include "catalog_core/base/json_access.h"
 #include "tests/support/catalog_generator.h"
 #include "tests/support/fake_backend_fixture.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace tessellor {
 namespace {
@@ -21,11 +20,7 @@ namespace {
 constexpr int LARGE_CATALOG = 50000;
 const std::string NAMESPACE(64, 'b');
 
-double peak_rss_mb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using testing::peak_rss_mb;
 
 const CatalogRecords& large_catalog() {
     static const CatalogRecords records = [] {

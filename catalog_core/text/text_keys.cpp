@@ -18,7 +18,7 @@ std::string raw_text(const boost::json::value& value) {
     return json::text_of(value);
 }
 
-std::string collapse_and_trim(std::string_view text) { return text::trim_space(text::collapse_space(text)); }
+std::string collapse_and_trim(std::string_view text) { return text::collapse_and_trim_space(text); }
 
 template <class Texts>
 std::vector<std::string> unique_trimmed(const Texts& values) {
@@ -34,13 +34,18 @@ std::vector<std::string> unique_trimmed(const Texts& values) {
 
 }  // namespace
 
-std::string clean_text(std::string_view value) { return collapse_and_trim(text::valid_utf8(value)); }
+std::string clean_text(std::string_view value) { return collapse_and_trim(value); }
 
-std::string clean_text(const boost::json::value& value) { return clean_text(raw_text(value)); }
+std::string clean_text(const boost::json::value& value) {
+    if (const auto* text = value.if_string()) return clean_text(std::string_view(*text));
+    return clean_text(raw_text(value));
+}
 
 std::string canonical_key(std::string_view value) {
     const std::string cleaned = clean_text(value);
     if (cleaned.empty()) return {};
+    // ASCII is its own NFKC form and folds to its lower case.
+    if (text::is_ascii(cleaned)) return text::case_fold(cleaned);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
     icu::UnicodeString text = text::to_ustring(cleaned);

@@ -3,10 +3,12 @@
 #include "catalog_core/text/ascii_text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tessellor::text {
 
@@ -103,11 +105,60 @@ std::u32string to_code_points(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// The full case folding of one code point, in UTF-8.
+std::string folded_code_point(UChar32 c) {
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, c);
+    UChar folded[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(folded, 8, source, length, U_FOLD_CASE_DEFAULT, &status);
+    return U_SUCCESS(status) ? to_utf8(icu::UnicodeString(folded, n)) : to_utf8(icu::UnicodeString(source, length));
+}
+
+// The foldings of the Latin letters beyond ASCII, made once: most catalog
+// texts need no other.
+constexpr UChar32 LATIN_FOLD_END = 0x250;
+const std::string& latin_folding(UChar32 c) {
+    static const std::vector<std::string> TABLE = [] {
+        std::vector<std::string> table(LATIN_FOLD_END - 0x80);
+        for (UChar32 point = 0x80; point < LATIN_FOLD_END; ++point) table[point - 0x80] = folded_code_point(point);
+        return table;
+    }();
+    return TABLE[static_cast<size_t>(c - 0x80)];
+}
+
+}  // namespace
+
+// Full case folding maps each character on its own, so a text folds
+// character by character.
 std::string case_fold(std::string_view utf8) {
     if (is_ascii(utf8)) return ascii_lower(utf8);
-    icu::UnicodeString s = to_ustring(utf8);
-    s.foldCase(U_FOLD_CASE_DEFAULT);
-    return to_utf8(s);
+    if (!is_valid_utf8(utf8)) {
+        icu::UnicodeString s = to_ustring(utf8);
+        s.foldCase(U_FOLD_CASE_DEFAULT);
+        return to_utf8(s);
+    }
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto n = static_cast<int32_t>(utf8.size());
+    int32_t i = 0;
+    while (i < n) {
+        const uint8_t byte = p[i];
+        if (byte < 0x80) {
+            out.push_back(ascii_lower(static_cast<char>(byte)));
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < LATIN_FOLD_END) out += latin_folding(c);
+        else out += folded_code_point(c);
+    }
+    return out;
 }
 
 std::string valid_utf8(std::string_view utf8) {
@@ -148,7 +199,10 @@ std::string trim_space(std::string_view utf8) {
     return std::string(trimmed_view(valid_utf8(utf8)));
 }
 
-std::string collapse_space(std::string_view utf8) {
+namespace {
+
+// White space runs made one blank; with `trim`, none at either end.
+std::string collapsed(std::string_view utf8, bool trim) {
     std::string repaired;
     if (!is_valid_utf8(utf8)) repaired = valid_utf8(utf8);
     const std::string_view s = repaired.empty() ? utf8 : std::string_view(repaired);
@@ -167,14 +221,53 @@ std::string collapse_space(std::string_view utf8) {
             U8_NEXT(p, i, n, c);
         }
         if (is_unicode_space(static_cast<char32_t>(c))) {
-            if (!in_space) out.push_back(' ');
+            if (!trim && !in_space) out.push_back(' ');
             in_space = true;
             continue;
         }
+        if (trim && in_space && !out.empty()) out.push_back(' ');
         in_space = false;
         out.append(s.data() + start, static_cast<size_t>(i - start));
     }
     return out;
+}
+
+}  // namespace
+
+std::string collapse_space(std::string_view utf8) { return collapsed(utf8, false); }
+
+// True when the text is valid UTF-8 whose only white space is single
+// blanks between other characters: its collapsed and trimmed form is itself.
+bool is_collapsed_and_trimmed(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto n = static_cast<int32_t>(s.size());
+    bool after_blank = true;  // a blank at the start is not allowed
+    int32_t i = 0;
+    while (i < n) {
+        const uint8_t byte = p[i];
+        if (byte < 0x80) {
+            ++i;
+            if (byte == ' ') {
+                if (after_blank) return false;
+                after_blank = true;
+            } else if (byte >= 0x09 && byte <= 0x0D) {
+                return false;
+            } else {
+                after_blank = false;
+            }
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || is_unicode_space_beyond_ascii(static_cast<char32_t>(c))) return false;
+        after_blank = false;
+    }
+    return n == 0 || !after_blank;
+}
+
+std::string collapse_and_trim_space(std::string_view utf8) {
+    if (is_collapsed_and_trimmed(utf8)) return std::string(utf8);
+    return collapsed(utf8, true);
 }
 
 }  // namespace tessellor::text

@@ -46,5 +46,7 @@ std::string case_fold(std::string_view utf8);
 std::string trim_space(std::string_view utf8);
 // Every run of white space replaced by one space (not trimmed).
 std::string collapse_space(std::string_view utf8);
+// collapse_space and trim_space in one pass.
+std::string collapse_and_trim_space(std::string_view utf8);
 
 }  // namespace tessellor::text

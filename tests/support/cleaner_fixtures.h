@@ -1,0 +1,21 @@
+#pragma once
+// A small catalog in the cleaner's record shape that holds every kind of
+// cleaner finding once or twice (the findings are listed in
+// tests/core/test_cleaner_findings.cpp), and the cleaner record of a
+// generated benchmark product.
+
+#include "catalog_core/catalog_view/record_lists.h"
+
+namespace tessellor::testing {
+
+// Products p1 to p6 (ids "p1" ... "p6").
+RecordList cleaner_fixture_products();
+// Collections c1 to c5.
+RecordList cleaner_fixture_collections();
+
+// Product `index` of the generated catalog as the cleaner's read returns it
+// (variants, media and collections as counts and node lists), with written
+// forms, gaps and repeats spread over the catalog at fixed intervals.
+json::object generated_cleaner_product(int index);
+
+}  // namespace tessellor::testing
