@@ -101,9 +101,9 @@ void BM_BulkPreviewKeystroke(benchmark::State& state) {
         nodes.push_back(json::object{{"id", product->at("id")}, {"title", product->at("title")}});
     }
     const RecordList records = share_records(std::move(nodes));
-    const BulkFieldSpec& spec = *bulk_field_spec("product_title");
+    const BulkField& field = *bulk_field("product_title");
     std::size_t count = 0;
-    for (auto _ : state) count = bulk_preview_matches(records, spec, {"kupa", "Fincan", false}).size();
+    for (auto _ : state) count = bulk_preview_matches(records, field, {"kupa", "Fincan", false}).size();
     state.counters["rows"] = static_cast<double>(count);
 }
 BENCHMARK(BM_BulkPreviewKeystroke)->Unit(benchmark::kMillisecond);

@@ -17,7 +17,7 @@ const char* const COLLECTION_TITLE_READ =
 const char* const COLLECTION_SEO_TITLE_READ =
     R"gql(query TessellorBulkCollectionSeoTitle($first:Int!,$after:String){collections(first:$first,after:$after,sortKey:ID){nodes{id title seo{title}}pageInfo{hasNextPage endCursor}}})gql";
 
-const std::array<BulkFieldSpec, 5> SPECS = {{
+const std::array<BulkField, 5> FIELDS = {{
     {"product_title", "bulk.field.product_title", "product", "title", "title", "TessellorBulkProductTitle",
      PRODUCT_TITLE_READ},
     {"product_tags", "bulk.field.tags", "product", "tags", "tags", "TessellorBulkProductTags", PRODUCT_TAGS_READ},
@@ -42,31 +42,31 @@ std::string joined_tags(const json::object& record) {
 
 }  // namespace
 
-const std::array<BulkFieldSpec, 5>& bulk_field_specs() { return SPECS; }
+const std::array<BulkField, 5>& bulk_fields() { return FIELDS; }
 
-const BulkFieldSpec* bulk_field_spec(std::string_view key) {
-    for (const auto& spec : SPECS) {
-        if (spec.key == key) return &spec;
+const BulkField* bulk_field(std::string_view key) {
+    for (const auto& field : FIELDS) {
+        if (field.key == key) return &field;
     }
     return nullptr;
 }
 
-std::string bulk_field_value(const json::object& record, const BulkFieldSpec& spec) {
-    if (spec.value_key == "tags") return joined_tags(record);
-    if (spec.value_key == "seo_title") return json::get_string(json::get_object(record, "seo"), "title");
+std::string bulk_field_value(const json::object& record, const BulkField& field) {
+    if (field.value_key == "tags") return joined_tags(record);
+    if (field.value_key == "seo_title") return json::get_string(json::get_object(record, "seo"), "title");
     return json::get_string(record, "title");
 }
 
-json::object bulk_update_payload(const json::object& record, const BulkFieldSpec& spec, std::string_view after,
+json::object bulk_update_payload(const json::object& record, const BulkField& field, std::string_view after,
                                  const BulkReplace& replace) {
     json::object payload{{"id", json::get_string(record, "id")}};
-    if (spec.value_key == "tags") {
+    if (field.value_key == "tags") {
         json::array tags;
         for (const auto& tag : json::get_array(record, "tags")) {
             tags.emplace_back(replace_text(tag, replace.find, replace.replacement, replace.case_sensitive));
         }
         payload["tags"] = std::move(tags);
-    } else if (spec.value_key == "seo_title") {
+    } else if (field.value_key == "seo_title") {
         payload["seo"] = json::object{{"title", after}};
     } else {
         payload["title"] = after;

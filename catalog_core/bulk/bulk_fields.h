@@ -13,7 +13,7 @@ namespace tessellor {
 // The separator of tags joined into one text.
 inline constexpr std::string_view BULK_TAG_SEPARATOR = " | ";
 
-struct BulkFieldSpec {
+struct BulkField {
     std::string_view key;        // "product_title", "product_tags", ...
     std::string_view label_key;  // message key of the field's label
     std::string_view entity;     // "product" or "collection"
@@ -27,9 +27,9 @@ struct BulkFieldSpec {
 };
 
 // In the order of the page's field list (the first is preselected).
-const std::array<BulkFieldSpec, 5>& bulk_field_specs();
-// The spec of a key; nullptr for an unknown key.
-const BulkFieldSpec* bulk_field_spec(std::string_view key);
+const std::array<BulkField, 5>& bulk_fields();
+// The field of a key; nullptr for an unknown key.
+const BulkField* bulk_field(std::string_view key);
 
 // What the find text and its replacement are.
 struct BulkReplace {
@@ -40,12 +40,12 @@ struct BulkReplace {
 
 // The field value of a fetched record: its title, its tags joined with the
 // separator, or its seo.title; "" when missing.
-std::string bulk_field_value(const json::object& record, const BulkFieldSpec& spec);
+std::string bulk_field_value(const json::object& record, const BulkField& field);
 
 // The update of a record for its new value: {id, title}, {id, seo: {title}},
 // or for tags {id, tags} with every fetched tag passed through the
 // replacement (same count and order, nothing trimmed or dropped).
-json::object bulk_update_payload(const json::object& record, const BulkFieldSpec& spec, std::string_view after,
+json::object bulk_update_payload(const json::object& record, const BulkField& field, std::string_view after,
                                  const BulkReplace& replace);
 
 }  // namespace tessellor

@@ -31,20 +31,20 @@ json::object collection_with_entry(const json::object& stored, const json::objec
 }
 
 // The record as matched: with its staged change laid over when there is one.
-RecordPtr current_record(const RecordPtr& record, const BulkFieldSpec& spec, const PendingMap* pending) {
+RecordPtr current_record(const RecordPtr& record, const BulkField& field, const PendingMap* pending) {
     if (!pending || pending->empty()) return record;
     const std::string id = json::get_string(*record, "id");
     const json::object* staged = id.empty() ? nullptr : find_pending_plan(*pending, id);
     if (!staged) return record;
-    if (spec.entity == "product") {
+    if (field.entity == "product") {
         return std::make_shared<const json::object>(product_record_with_plan(*record, *staged));
     }
     return std::make_shared<const json::object>(collection_with_entry(*record, *staged));
 }
 
-std::string replaced_value(const json::object& record, const BulkFieldSpec& spec, const std::string& before,
+std::string replaced_value(const json::object& record, const BulkField& field, const std::string& before,
                            const BulkReplace& replace) {
-    if (spec.value_key != "tags") return replace_text(before, replace.find, replace.replacement, replace.case_sensitive);
+    if (field.value_key != "tags") return replace_text(before, replace.find, replace.replacement, replace.case_sensitive);
     std::string out;
     bool first = true;
     for (const auto& tag : json::get_array(record, "tags")) {
@@ -57,23 +57,23 @@ std::string replaced_value(const json::object& record, const BulkFieldSpec& spec
 
 }  // namespace
 
-std::vector<BulkPreviewMatch> bulk_preview_matches(const RecordList& records, const BulkFieldSpec& spec,
+std::vector<BulkPreviewMatch> bulk_preview_matches(const RecordList& records, const BulkField& field,
                                                    const BulkReplace& replace, const PendingMap* pending) {
     std::vector<BulkPreviewMatch> rows;
     if (replace.find.empty()) return rows;
-    const std::string label = ui_text(spec.label_key);
-    const std::string_view key = merge_key::for_field(spec.entity, spec.payload_field);
+    const std::string label = ui_text(field.label_key);
+    const std::string_view key = merge_key::for_field(field.entity, field.payload_field);
     for (const RecordPtr& fetched : records) {
         if (!fetched) continue;
-        const RecordPtr record = current_record(fetched, spec, pending);
-        std::string before = bulk_field_value(*record, spec);
+        const RecordPtr record = current_record(fetched, field, pending);
+        std::string before = bulk_field_value(*record, field);
         if (!contains_text(before, replace.find, replace.case_sensitive)) continue;
-        std::string after = replaced_value(*record, spec, before, replace);
+        std::string after = replaced_value(*record, field, before, replace);
         if (after == before) continue;
-        if (spec.is_title() && text::trim_space(after).empty()) continue;
-        json::object payload = bulk_update_payload(*record, spec, after, replace);
+        if (field.is_title() && text::trim_space(after).empty()) continue;
+        json::object payload = bulk_update_payload(*record, field, after, replace);
         rows.push_back(BulkPreviewMatch{json::get_string(*record, "id"), row_title(*record), std::move(before),
-                                        std::move(after), fetched, std::move(payload), std::string(spec.entity),
+                                        std::move(after), fetched, std::move(payload), std::string(field.entity),
                                         label, std::string(key)});
     }
     return rows;

@@ -41,7 +41,7 @@ struct FindReplaceMatch {
 // (product plans for product fields, collection entries for collection
 // fields), each record is matched with its staged title, tags and SEO title
 // laid over, so a row builds on what is already staged.
-std::vector<BulkPreviewMatch> bulk_preview_matches(const RecordList& records, const BulkFieldSpec& spec,
+std::vector<BulkPreviewMatch> bulk_preview_matches(const RecordList& records, const BulkField& field,
                                                    const BulkReplace& replace, const PendingMap* pending = nullptr);
 
 // The product plan of a row: id, title, a copy of the payload and one diff

@@ -57,25 +57,15 @@ FoldedText fold_with_places(std::string_view text) {
     return out;
 }
 
-std::string replace_exact(std::string_view value, std::string_view find, std::string_view replacement) {
+// Every non-overlapping occurrence of the needle in the searched text, from
+// the left, replaced in the value; the searched text has the value's byte
+// positions (the value itself, or its ASCII lower case).
+std::string replace_found(std::string_view value, std::string_view searched, std::string_view needle,
+                          std::string_view replacement) {
     std::string out;
     out.reserve(value.size());
     std::size_t from = 0;
-    for (std::size_t at = value.find(find); at != std::string_view::npos; at = value.find(find, from)) {
-        out.append(value.substr(from, at - from));
-        out.append(replacement);
-        from = at + find.size();
-    }
-    out.append(value.substr(from));
-    return out;
-}
-
-std::string replace_ascii_folded(std::string_view value, std::string_view find, std::string_view replacement) {
-    const std::string lower = ascii_lower(value), needle = ascii_lower(find);
-    std::string out;
-    out.reserve(value.size());
-    std::size_t from = 0;
-    for (std::size_t at = lower.find(needle); at != std::string::npos; at = lower.find(needle, from)) {
+    for (std::size_t at = searched.find(needle); at != std::string_view::npos; at = searched.find(needle, from)) {
         out.append(value.substr(from, at - from));
         out.append(replacement);
         from = at + needle.size();
@@ -116,8 +106,10 @@ std::string replace_folded(std::string_view value, std::string_view find, std::s
 std::string replace_text(std::string_view value, std::string_view find, std::string_view replacement,
                          bool case_sensitive) {
     if (find.empty()) return std::string(value);
-    if (case_sensitive) return replace_exact(value, find, replacement);
-    if (text::is_ascii(value) && text::is_ascii(find)) return replace_ascii_folded(value, find, replacement);
+    if (case_sensitive) return replace_found(value, value, find, replacement);
+    if (text::is_ascii(value) && text::is_ascii(find)) {
+        return replace_found(value, ascii_lower(value), ascii_lower(find), replacement);
+    }
     return replace_folded(value, find, replacement);
 }
 

@@ -32,20 +32,13 @@ struct TypeGroup {
 };
 
 void add_missing_category(const CleanerAnalysis& analysis, std::vector<CleanerFinding>& out) {
-    std::vector<std::string_view> ids;
     CleanerFinding finding = new_cleaner_finding(cleaner_code::MISSING_CATEGORY, "warning", "category",
                                                  std::string(cleaner_code::MISSING_CATEGORY));
-    for (const CleanerRecord& product : analysis.products) {
-        if (!product.category_missing) continue;
-        ids.push_back(product.id);
-        finding.affected_titles.push_back(product.name());
-    }
-    if (ids.empty()) return;
-    finding.affected_ids = unique_ids(ids);
     finding.fixable = true;
     finding.requires_choice = true;
-    finding.params = json::object{{"count", static_cast<std::int64_t>(ids.size())}};
-    out.push_back(std::move(finding));
+    add_picked_records_finding(
+        std::move(finding), analysis.products, [](const CleanerRecord& product) { return product.category_missing; },
+        out);
 }
 
 CleanerFinding drift_finding(const CleanerAnalysis& analysis, const TypeGroup& group) {

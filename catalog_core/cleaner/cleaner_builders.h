@@ -88,6 +88,23 @@ std::vector<std::vector<std::size_t>> repeated_key_groups(const std::vector<std:
 // The ids, unique and without blanks, in first-seen order.
 std::vector<std::string> unique_ids(const std::vector<std::string_view>& ids);
 
+// Adds the finding naming every record the test picks (one display name
+// each), with their number as the param "count"; nothing when it picks none.
+template <class Picks>
+void add_picked_records_finding(CleanerFinding finding, const std::vector<CleanerRecord>& records, Picks&& picks,
+                                std::vector<CleanerFinding>& out) {
+    std::vector<std::string_view> ids;
+    for (const CleanerRecord& record : records) {
+        if (!picks(record)) continue;
+        ids.push_back(record.id);
+        finding.affected_titles.push_back(record.name());
+    }
+    if (ids.empty()) return;
+    finding.affected_ids = unique_ids(ids);
+    finding.params = json::object{{"count", static_cast<std::int64_t>(ids.size())}};
+    out.push_back(std::move(finding));
+}
+
 // The first `limit` texts joined with ", ".
 std::string first_joined(const std::vector<std::string>& texts, std::size_t limit);
 

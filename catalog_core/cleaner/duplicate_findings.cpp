@@ -66,18 +66,10 @@ void _duplicate_variant_value(const CleanerAnalysis& analysis, std::string_view 
 }
 
 void _large_variant_warning(const CleanerAnalysis& analysis, std::vector<CleanerFinding>& out) {
-    CleanerFinding finding = new_cleaner_finding(cleaner_code::VARIANT_LIMIT, "review", "variants",
-                                                 std::string(cleaner_code::VARIANT_LIMIT));
-    std::vector<std::string_view> ids;
-    for (const CleanerRecord& product : analysis.products) {
-        if (product.variants_count <= product.variant_nodes) continue;
-        ids.push_back(product.id);
-        finding.affected_titles.push_back(product.name());
-    }
-    if (ids.empty()) return;
-    finding.affected_ids = unique_ids(ids);
-    finding.params = json::object{{"count", static_cast<std::int64_t>(ids.size())}};
-    out.push_back(std::move(finding));
+    add_picked_records_finding(
+        new_cleaner_finding(cleaner_code::VARIANT_LIMIT, "review", "variants", std::string(cleaner_code::VARIANT_LIMIT)),
+        analysis.products,
+        [](const CleanerRecord& product) { return product.variants_count > product.variant_nodes; }, out);
 }
 
 void _duplicate_product_findings(const CleanerAnalysis& analysis, std::vector<CleanerFinding>& out) {

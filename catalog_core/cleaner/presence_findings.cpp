@@ -5,21 +5,12 @@
 namespace tessellor {
 namespace {
 
-template <class Test>
+template <class Picks>
 void add_presence_finding(const std::vector<CleanerRecord>& records, std::string_view code, std::string_view field,
-                          std::string_view entity, Test&& lacks, std::vector<CleanerFinding>& out) {
+                          std::string_view entity, Picks&& lacks, std::vector<CleanerFinding>& out) {
     CleanerFinding finding = new_cleaner_finding(code, "review", field, std::string(code));
-    std::vector<std::string_view> ids;
-    for (const CleanerRecord& record : records) {
-        if (!lacks(record)) continue;
-        ids.push_back(record.id);
-        finding.affected_titles.push_back(record.name());
-    }
-    if (ids.empty()) return;
-    finding.affected_ids = unique_ids(ids);
     finding.entity_type = std::string(entity);
-    finding.params = json::object{{"count", static_cast<std::int64_t>(ids.size())}};
-    out.push_back(std::move(finding));
+    add_picked_records_finding(std::move(finding), records, lacks, out);
 }
 
 }  // namespace

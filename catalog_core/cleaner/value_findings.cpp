@@ -78,19 +78,12 @@ void _tag_variant_findings(CleanerAnalysis& analysis, std::vector<CleanerFinding
 
 void _missing_group(const CleanerAnalysis& analysis, std::string_view record_field, std::string_view code,
                     std::vector<CleanerFinding>& out) {
-    std::vector<std::string_view> ids;
     CleanerFinding finding = new_cleaner_finding(code, "warning", record_field, std::string(code));
-    for (const CleanerRecord& product : analysis.products) {
-        if (!product.value_field(record_field).empty()) continue;
-        ids.push_back(product.id);
-        finding.affected_titles.push_back(product.name());
-    }
-    if (ids.empty()) return;
-    finding.affected_ids = unique_ids(ids);
     finding.fixable = true;
     finding.requires_choice = true;
-    finding.params = json::object{{"count", static_cast<std::int64_t>(ids.size())}};
-    out.push_back(std::move(finding));
+    add_picked_records_finding(
+        std::move(finding), analysis.products,
+        [&](const CleanerRecord& product) { return product.value_field(record_field).empty(); }, out);
 }
 
 }  // namespace tessellor

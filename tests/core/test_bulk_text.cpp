@@ -194,34 +194,34 @@ const PreviewCase PREVIEW_CASES[] = {
 TEST_F(BulkPreview, RowsOfTheFiveFields) {
     for (const auto& c : PREVIEW_CASES) {
         SCOPED_TRACE(c.name);
-        const BulkFieldSpec* spec = bulk_field_spec(c.field);
-        ASSERT_NE(spec, nullptr);
+        const BulkField* field = bulk_field(c.field);
+        ASSERT_NE(field, nullptr);
         const PendingMap pending = c.pending ? object_from(c.pending) : PendingMap();
-        const auto rows = bulk_preview_matches(records(c.records), *spec, c.replace, c.pending ? &pending : nullptr);
+        const auto rows = bulk_preview_matches(records(c.records), *field, c.replace, c.pending ? &pending : nullptr);
         EXPECT_EQ(rows_line(rows), line(array_from(c.expected)));
         for (const auto& row : rows) {
-            EXPECT_EQ(row.entity, spec->entity);
+            EXPECT_EQ(row.entity, field->entity);
             EXPECT_FALSE(row.label.empty());
         }
     }
 }
 
-TEST_F(BulkPreview, FieldSpecsAndTheirReadDocuments) {
+TEST_F(BulkPreview, TheFiveFieldsAndTheirReadDocuments) {
     std::vector<std::string> keys;
-    for (const auto& spec : bulk_field_specs()) {
-        keys.emplace_back(spec.key);
-        const std::string document = spec.document;
-        EXPECT_EQ(document.rfind("query " + std::string(spec.operation) + "($first:Int!,$after:String){", 0), 0u);
-        EXPECT_NE(document.find(std::string(spec.root()) + "(first:$first,after:$after,sortKey:ID)"), std::string::npos);
+    for (const auto& field : bulk_fields()) {
+        keys.emplace_back(field.key);
+        const std::string document = field.document;
+        EXPECT_EQ(document.rfind("query " + std::string(field.operation) + "($first:Int!,$after:String){", 0), 0u);
+        EXPECT_NE(document.find(std::string(field.root()) + "(first:$first,after:$after,sortKey:ID)"), std::string::npos);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"product_title", "product_tags", "product_seo_title", "collection_title",
                                               "collection_seo_title"}));
-    EXPECT_EQ(bulk_field_spec("unknown"), nullptr);
+    EXPECT_EQ(bulk_field("unknown"), nullptr);
 }
 
 TEST_F(BulkPreview, AProductRowBecomesAPlanAndACollectionPayloadMergesItsSeo) {
     const auto rows = bulk_preview_matches(records(R"([{"id": "P1", "title": "T", "seo": {"title": "Yaz"}}])"),
-                                           *bulk_field_spec("product_seo_title"), {"Yaz", "Kış", false});
+                                           *bulk_field("product_seo_title"), {"Yaz", "Kış", false});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(line(bulk_product_plan(rows[0])),
               line(object_from(R"({"id": "P1", "title": "T", "payload": {"id": "P1", "seo": {"title": "Kış"}},
