@@ -3,7 +3,6 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/bulk/bulk_fields.h"
 #include "catalog_core/catalog/catalog_records.h"
-#include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/text/ascii_text.h"
 #include "catalog_core/text/normalizers.h"
 
@@ -23,9 +22,9 @@ std::string joined(const json::array& values) {
 
 std::string status_word(const std::string& status) {
     const std::string upper = ascii_upper(status);
-    if (upper == "ACTIVE") return ui_text("Aktif");
-    if (upper == "DRAFT") return ui_text("Taslak");
-    if (upper == "ARCHIVED") return ui_text("Arşivlenmiş");
+    if (upper == "ACTIVE") return "Aktif";
+    if (upper == "DRAFT") return "Taslak";
+    if (upper == "ARCHIVED") return "Arşivlenmiş";
     return status;
 }
 
@@ -66,7 +65,7 @@ json::object _bulk_collection_excel_row(const json::object& collection, const Co
     const bool automated = rule_set && !json::counts_as_empty(*rule_set);
     return json::object{
         {"Collection ID", json::get_string(collection, "id")},
-        {"Tip", ui_text(automated ? "OTOMATİK" : "MANUEL")},
+        {"Tip", automated ? "OTOMATİK" : "MANUEL"},
         {"Ürün Sayısı", record_count_of(collection, "productsCount")},
         {"Koleksiyon Adı", json::get_string(collection, "title")},
         {"Koleksiyon Açıklaması", plain_text_from_html(json::get_string(collection, "descriptionHtml"))},

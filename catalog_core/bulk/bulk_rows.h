@@ -1,7 +1,8 @@
 #pragma once
 // One record as a row of a bulk workbook: Turkish column label -> cell value,
-// columns in order. No page writes such a workbook yet; an export takes the
-// records in their catalog shapes.
+// columns in order, the status and collection-type words in Turkish like the
+// labels, whatever the interface language. No page writes such a workbook
+// yet; an export takes the records in their catalog shapes.
 
 #include "catalog_core/base/json_io.h"
 

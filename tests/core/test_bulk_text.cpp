@@ -284,8 +284,9 @@ TEST_F(BulkRows, ProductCollectionAndImageRows) {
                   "Dosya Adı": "kupa mavi.jpg", "ALT Metni": "Kupa görseli",
                   "Görsel URL": "https://cdn.shopify.com/files/kupa%20mavi.jpg?v=1", "Dosya Durumu": ""})")));
 
+    // The row is keyed and worded in Turkish in every interface language.
     i18n::set_language("en");
-    EXPECT_EQ(json::get_string(_bulk_product_excel_row(object_from(R"({"status": "ARCHIVED"})")), "Durum"), "Archived");
+    EXPECT_EQ(json::get_string(_bulk_product_excel_row(object_from(R"({"status": "ARCHIVED"})")), "Durum"), "Arşivlenmiş");
 }
 
 }  // namespace
