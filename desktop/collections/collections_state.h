@@ -1,24 +1,31 @@
 #pragma once
 // The main window's state of the collections centre. ManagerApp inherits it,
-// so its fields read as app.<field>. The owner of this area declares the
-// fields here, with their initial values as member initialisers (translated
-// initial texts may call ui_text: the interface language is active by then).
+// so its fields read as app.<field>. The page itself (list, filters, editor)
+// is a widget of its own, reached through collections_page.
 
 #include "catalog_core/base/json_io.h"
+
+#include <QPointer>
 
 #include <optional>
 #include <string>
 
 namespace tessellor {
 
+class CollectionsPage;
+
 struct CollectionsState {
-    // Rule conditions of smart collections by rule type.
+    // Rule conditions of smart collections by rule type:
+    // {ruleType, allowedRelations, defaultRelation}.
     json::object rule_schema;
     // Collection workbook rows read but not yet staged.
     json::array excel_plan;
-    // The collection open in the editor form; nothing when none is open.
+    // The collection open in the editor form, and the base record the form is
+    // compared with; nothing when none is open.
     std::optional<std::string> current_collection_id;
     std::optional<json::object> original_current;
+    // The page: built once by _build_collections_tab.
+    QPointer<CollectionsPage> collections_page;
 };
 
 }  // namespace tessellor

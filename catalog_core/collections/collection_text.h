@@ -1,0 +1,33 @@
+#pragma once
+// The normal forms under which the collections centre compares and measures
+// the texts of a collection, so that both sides of every comparison are
+// taken the same way.
+
+#include "catalog_core/base/json_io.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessellor {
+
+// The number of code points of UTF-8 text.
+std::size_t code_point_count(std::string_view utf8);
+
+// The visible description of stored HTML: its plain text with line ends
+// normalised, every line trimmed and empty lines dropped; lines joined by "\n".
+std::string description_visible_text(std::string_view html);
+// The same form of text typed into the description box.
+std::string description_box_text(std::string_view typed);
+// True when the stored HTML is exactly what simple paragraphs of its own
+// text would give (sending simple paragraphs loses nothing of it).
+bool description_is_simple_html(std::string_view html);
+
+// A collection's fields as texts ("" when missing).
+std::string collection_seo_field(const json::object& record, std::string_view field);
+std::string collection_image_url(const json::object& record);
+std::int64_t collection_product_count(const json::object& record);
+bool collection_has_rule_set(const json::object& record);
+const json::array& collection_rules(const json::object& record);
+
+}  // namespace tessellor

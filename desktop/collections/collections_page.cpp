@@ -1,0 +1,7 @@
+#include "desktop/collections/collections_page.h"
+
+namespace tessellor {
+
+CollectionsPage::CollectionsPage(QWidget* parent) : QWidget(parent) { setObjectName("collectionsPage"); }
+
+}  // namespace tessellor
