@@ -326,6 +326,11 @@ void CollectionEditor::fill(const json::object& shown, bool rules_dirty, bool im
     loaded_values_ = values();
 }
 
+void CollectionEditor::mark_staged() {
+    loaded_values_ = values();
+    rules_touched_ = false;
+}
+
 void CollectionEditor::clear_form() {
     for (QLineEdit* entry : {title_entry, handle_entry, seo_title_entry, image_url_entry, template_entry,
                              rule_condition_entry}) {

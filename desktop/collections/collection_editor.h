@@ -39,6 +39,9 @@ public:
     bool rules_dirty() const { return rules_dirty_; }
     bool rules_touched() const { return rules_touched_; }
     bool loading() const { return loading_; }
+    // The form was staged: what it shows now is what the pending entry holds,
+    // so later edits are measured from here.
+    void mark_staged();
 
     // The rule editor (window thread).
     void set_rule_editor_state(bool enabled);

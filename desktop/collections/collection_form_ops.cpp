@@ -86,7 +86,10 @@ bool _stage_current_collection_changes(ManagerApp& app, bool silent) {
         if (!silent) showerror(&app, "Değişiklik hazırlanamadı", e.what());
         return false;
     }
-    if (!staging_changes_the_map(app, id, changes)) return true;
+    if (!staging_changes_the_map(app, id, changes)) {
+        editor->mark_staged();
+        return true;
+    }
     if (_authenticated_shop_for_app(app).empty()) {
         if (!silent) _require_verified_shop_for_change(app, app.collections_page);
         return false;
@@ -100,6 +103,7 @@ bool _stage_current_collection_changes(ManagerApp& app, bool silent) {
         return false;
     }
     stage_screen_collection_entry(app.collection_pending, id, std::move(entry));
+    editor->mark_staged();
     _update_pending_collection_ui(app, id);
     return true;
 }

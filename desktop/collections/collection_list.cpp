@@ -42,14 +42,28 @@ CollectionSort current_sort(const CollectionsPage& page) {
     return sort;
 }
 
-std::vector<CollectionRow> prepared_rows(const ManagerApp& app) {
+std::vector<CollectionRow> prepared_rows(const ManagerApp& app, CollectionsPage& page) {
     std::vector<CollectionRow> rows;
     rows.reserve(app.collections.size());
+    std::unordered_map<std::string, std::pair<RecordPtr, CollectionRow>> memo;
+    memo.reserve(app.collections.size());
     for (const auto& record : app.collections) {
-        if (!record || json::get_string(*record, "id").empty()) continue;
-        const auto* entry = find_pending_plan(app.collection_pending, json::get_string(*record, "id"));
-        rows.push_back(prepare_collection_row(*record, entry));
+        if (!record) continue;
+        const std::string id = json::get_string(*record, "id");
+        if (id.empty()) continue;
+        if (const auto* entry = find_pending_plan(app.collection_pending, id)) {
+            rows.push_back(prepare_collection_row(*record, entry));
+            continue;
+        }
+        auto known = page.row_memo.find(id);
+        if (known != page.row_memo.end() && known->second.first == record) {
+            rows.push_back(known->second.second);
+        } else {
+            rows.push_back(prepare_collection_row(*record, nullptr));
+        }
+        memo.emplace(id, std::make_pair(record, rows.back()));
     }
+    page.row_memo = std::move(memo);
     return rows;
 }
 
@@ -96,12 +110,27 @@ void update_collection_summary(CollectionsPage& page) {
     page.summary_attention_var.set(std::to_string(summary.attention));
 }
 
-// The open collection's row, selected again when the filters show it.
-void keep_open_row_selected(ManagerApp& app, CollectionsPage& page) {
-    if (selected_id(page)) return;
-    if (app.current_collection_id && proxy_index_of(page, *app.current_collection_id).isValid()) {
-        select_quietly(page, app.current_collection_id);
+// After the rows were filtered or ordered anew: the open collection's row is
+// the selected one while the filters show it, and no row is selected while
+// they hide it (the view never moves the selection to another collection).
+void keep_open_row_selected(ManagerApp& app, CollectionsPage& page, const std::optional<std::string>& before) {
+    std::optional<std::string> wanted = app.current_collection_id ? app.current_collection_id : before;
+    if (wanted && !proxy_index_of(page, *wanted).isValid()) wanted.reset();
+    if (selected_id(page) != wanted) select_quietly(page, wanted);
+}
+
+// Filters and orders the rows; the selection model is quiet meanwhile.
+void filter_and_sort(ManagerApp& app, CollectionsPage& page, bool rows_changed,
+                     std::optional<std::string> before = std::nullopt) {
+    if (!before) before = selected_id(page);
+    {
+        const QSignalBlocker block(page.col_tree->selectionModel());
+        page.proxy->set_filter(current_filter(page));
+        page.proxy->set_sort(current_sort(page));
+        if (rows_changed) page.proxy->refilter_and_sort();
     }
+    keep_open_row_selected(app, page, before);
+    page.col_tree->viewport()->update();
 }
 
 }  // namespace
@@ -113,28 +142,22 @@ std::string collection_selection_text(std::size_t ticked) {
 void refresh_collection_list(ManagerApp& app) {
     CollectionsPage* page = app.collections_page;
     if (!page || !page->col_tree) return;
-    const std::optional<std::string> remembered = selected_id(*page);
+    const std::optional<std::string> before = selected_id(*page);
     {
         const QSignalBlocker block(page->col_tree->selectionModel());
-        page->model->set_rows(prepared_rows(app));
-        page->proxy->set_filter(current_filter(*page));
-        page->proxy->set_sort(current_sort(*page));
-        page->proxy->refilter_and_sort();
+        page->model->set_rows(prepared_rows(app, *page));
     }
+    filter_and_sort(app, *page, true, before);
     page->selection_var.set(collection_selection_text(page->model->ticked_ids().size()));
     update_visible_label(app, *page);
     update_collection_summary(*page);
-    if (remembered && proxy_index_of(*page, *remembered).isValid()) select_quietly(*page, remembered);
-    else keep_open_row_selected(app, *page);
 }
 
 void apply_collection_filters(ManagerApp& app) {
     CollectionsPage* page = app.collections_page;
     if (!page) return;
-    page->proxy->set_filter(current_filter(*page));
-    page->proxy->set_sort(current_sort(*page));
+    filter_and_sort(app, *page, false);
     update_visible_label(app, *page);
-    keep_open_row_selected(app, *page);
 }
 
 void sort_collections_from_heading(ManagerApp& app, const std::string& column) {
@@ -144,7 +167,7 @@ void sort_collections_from_heading(ManagerApp& app, const std::string& column) {
                                 ? !page->collection_heading_sort->descending
                                 : false;
     page->collection_heading_sort = CollectionsPage::HeadingSort{column, descending};
-    page->proxy->set_sort(current_sort(*page));
+    filter_and_sort(app, *page, false);
 }
 
 void reset_collection_filters(ManagerApp& app) {

@@ -3,12 +3,16 @@
 // ticks and selection bar, and the editor beside it. The centre's functions
 // (collections_centre.h) work on it through app.collections_page.
 
+#include "catalog_core/catalog_view/record_lists.h"
+#include "catalog_core/collections/collection_rows.h"
 #include "desktop/shell/observable.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -48,6 +52,10 @@ public:
     };
     std::optional<HeadingSort> collection_heading_sort;
     bool collection_filters_expanded = false;
+
+    // The prepared row of each stored record without a pending entry, kept
+    // while the record is the same, so a redraw prepares only what changed.
+    std::unordered_map<std::string, std::pair<RecordPtr, CollectionRow>> row_memo;
 
     CollectionListModel* model = nullptr;
     CollectionListProxy* proxy = nullptr;
