@@ -57,7 +57,7 @@ CollectionSyncResult run_collection_sync(ManagerApp& app, const std::shared_ptr<
     json::object extra = result.stats;
     extra["rule_schema"] = result.rule_schema;
     store.set_sync_state("collections", static_cast<std::int64_t>(count), extra);
-    result.records = share_records(std::move(synced.records));
+    result.records = std::move(synced.records);
     return result;
 }
 
