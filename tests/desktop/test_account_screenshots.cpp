@@ -50,6 +50,10 @@ TEST_F(AccountScreenshots, SignedInPageAndTheDialogs) {
         QDialog* d = dialog(key);
         ASSERT_NE(d, nullptr) << key;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        // A typed password shows as bullets.
+        for (auto* entry : d->findChildren<QLineEdit*>()) {
+            if (entry->echoMode() == QLineEdit::Password) entry->setText("gizli-parola");
+        }
         save(d, std::string("dialog_") + key);
         close_dialogs();
     }

@@ -7,13 +7,18 @@
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/page_scaffolding.h"
+#include "desktop/shell/external_links.h"
 #include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
 #include "desktop/shell/tooltips.h"
 #include "tests/desktop/screenshot_support.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -179,6 +184,38 @@ TEST(ShellScreenshots, FirstPagesAtThreeSizesInBothLanguages) {
             }
         }
     }
+}
+
+// The boxes a failure opens, in both languages: a refusal of the account
+// service (with its details shown) and a link nothing could open.
+TEST(ShellScreenshots, FailureBoxesInBothLanguages) {
+    for (const char* language : {"tr", "en"}) {
+        tessellor::testing::TempDataDir data;
+        i18n::configure(app_paths().LOCALES_DIR, language);
+        save_store_profile(json::object{{"language", language}});
+        ManagerApp app;
+        app.show();
+        const std::string prefix = std::string("box_") + language + "_";
+        const auto grab_next_box = [&](const std::string& name, bool open_details) {
+            QTimer::singleShot(0, [&, name, open_details] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr) << name;
+                for (QAbstractButton* button : box->buttons()) {
+                    if (open_details && box->buttonRole(button) == QMessageBox::ActionRole) button->click();
+                }
+                testing::pump();
+                save(box, prefix + name);
+                box->button(QMessageBox::Ok)->click();
+            });
+        };
+        grab_next_box("service_refusal", true);
+        showerror_for_failure(&app, "Senkronizasyon", "Kestrova backend HTTP 422: query cost exceeds the plan");
+        const UrlOpener previous = set_url_opener([](const std::string&) { return false; });
+        grab_next_box("link_not_opened", false);
+        _support_feedback_mail_for_app(app);
+        set_url_opener(previous);
+    }
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
 }
 
 }  // namespace
