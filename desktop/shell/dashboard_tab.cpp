@@ -94,6 +94,7 @@ QFrame* shortcut_card(ManagerApp& app, QWidget* parent, const ShortcutCard& card
     texts->addWidget(description);
     texts->addStretch(1);
     row->addLayout(texts, 1);
+    row->addStretch(0);  // room the wrapped description cannot take stays right of the texts
 
     // Guarded like the sidebar: a page that fails to refresh shows an error box.
     auto* click = new ClickFilter(card, guard_command(app, "Hata", [&app, id = card_def.sidebar_id] { app._select_nav(id); }));

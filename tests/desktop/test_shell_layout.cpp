@@ -133,8 +133,13 @@ TEST(ShellLayout, DashboardCardIconsKeepTheirSizeAtEverySize) {
         SizedWindow w(c);
         w.show_page(0);
         for (QWidget* card : w.app->tabs->currentWidget()->findChildren<QWidget*>("dashboardCard")) {
-            auto* icon = card->findChildren<QLabel*>().front();
+            const auto labels = card->findChildren<QLabel*>();
+            QLabel* icon = labels[0];
+            QLabel* title = labels[1];
             EXPECT_EQ(icon->size(), icon->sizeHint()) << case_name(c);
+            // The icon stays at the card's left, beside its title.
+            EXPECT_LE(icon->x(), 14) << case_name(c);
+            EXPECT_LE(title->mapTo(card, QPoint(0, 0)).x() - (icon->x() + icon->width()), 12) << case_name(c);
             if (!first) first = icon->size();
             EXPECT_EQ(icon->height(), first->height()) << case_name(c);
         }
