@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTimer>
 
@@ -102,7 +103,10 @@ private:
         QLabel* hint = make_hint_window(text);
         const QPoint origin = button->mapToGlobal(QPoint(0, 0));
         const int dx = std::clamp(button->width() / 3, 8, 80);
-        hint->move(origin.x() + dx, origin.y() + button->height() + 7);
+        int x = origin.x() + dx;
+        // A button near the screen's right edge keeps its hint on the screen.
+        if (const QScreen* screen = button->screen()) x = std::min(x, screen->availableGeometry().right() - hint->width());
+        hint->move(x, origin.y() + button->height() + 7);
         hint->show();
         window_ = hint;
     }
