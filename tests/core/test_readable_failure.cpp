@@ -13,8 +13,6 @@
 namespace tessellor {
 namespace {
 
-using testing::FaultRule;
-
 class ReadableFailureTest : public ::testing::Test, protected testing::FakeBackendFixture {
 protected:
     std::string failure_text(const std::function<void()>& call) {
@@ -25,13 +23,6 @@ protected:
         }
         ADD_FAILURE() << "the call did not fail";
         return {};
-    }
-    void reply_next(const std::string& path, int status, const std::string& body) {
-        FaultRule rule;
-        rule.path = path;
-        rule.status = status;
-        rule.body = body;
-        fake.add_fault(rule);
     }
 };
 

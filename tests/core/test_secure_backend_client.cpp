@@ -54,14 +54,6 @@ protected:
         return {};
     }
 
-    void reply_next(const std::string& path, int status, const std::string& body) {
-        FaultRule rule;
-        rule.path = path;
-        rule.status = status;
-        rule.body = body;
-        fake.add_fault(rule);
-    }
-
     testing::TempDataDir data;
     std::unique_ptr<SecureBackendShopifyClient> store;
     std::vector<std::string> notes;

@@ -231,11 +231,7 @@ TEST_F(AccountDialogs, EveryPasswordEntryMasksWithBullets) {
 
 TEST_F(AccountDialogs, AServiceRefusalReadsAsASentenceWithTheServiceTextAsHoverText) {
     window();
-    FaultRule refusal;
-    refusal.path = "/auth/v1/signup";
-    refusal.status = 422;
-    refusal.body = R"({"msg": "User already registered"})";
-    backend.fake.add_fault(refusal);
+    backend.reply_next("/auth/v1/signup", 422, R"({"msg": "User already registered"})");
     _account_sign_up_for_app(*app, "yeni@example.com");
     QDialog* d = dialog("account.sign_up");
     type(d, "password", "yeterince-uzun");

@@ -252,11 +252,7 @@ TEST_F(FullSyncTest, AServiceRefusalIsASentenceInTheBoxAndItsStatusAndTextStayIn
     ManagerApp app;
     testing::BoxRecorder boxes;
     connect(app);
-    testing::FaultRule refusal;
-    refusal.path = READ_PATH;
-    refusal.status = 422;
-    refusal.body = R"({"message": "query cost exceeds the plan"})";
-    backend.fake.add_fault(refusal);
+    backend.reply_next(READ_PATH, 422, R"({"message": "query cost exceeds the plan"})");
     _settings_sync_all_for_app(app);
     ASSERT_TRUE(testing::pump_until([&] { return !app._settings_sync_running; }, 20000));
     testing::pump();

@@ -6,6 +6,7 @@
 #include "tests/support/fake_backend.h"
 
 #include <memory>
+#include <string>
 
 namespace tessellor::testing {
 
@@ -22,6 +23,8 @@ struct FakeBackendFixture {
     KestrovaBackend client(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
     // Signs the account in through the real client.
     KestrovaAuthSession sign_in() const;
+    // The next request to path gets this status and body instead of its answer.
+    void reply_next(const std::string& path, int status, const std::string& body);
 
     FakeBackend fake;
 };
