@@ -38,6 +38,33 @@ std::string counted(const char* prefix, std::int64_t i, std::int64_t n) {
     return std::string(prefix) + std::to_string(i) + "/" + std::to_string(n);
 }
 
+// How many records a full read under the root will give (Shopify's count),
+// so that its pages can say how far it is; 0 when the count cannot be read.
+std::int64_t expected_count(const ShopifyRead& read, std::string_view root_field, const SyncCheckpoint& checkpoint) {
+    const bool products = root_field == "products";
+    try {
+        if (checkpoint) checkpoint();
+        const json::object data = read(products ? PRODUCTS_COUNT_QUERY : COLLECTIONS_COUNT_QUERY, json::object{});
+        return json::get_int(json::get_object(data, products ? "productsCount" : "collectionsCount"), "count");
+    } catch (const ShopifyError&) {
+        return 0;  // the read goes on without the count
+    }
+}
+
+// Progress after each page of a full read ("Okunan ürünler: 400/50000"):
+// only when someone listens, which is also when the count is read.
+PageDone page_progress(const ShopifyRead& read, std::string_view root_field, const SyncProgress& progress,
+                       const SyncCheckpoint& checkpoint) {
+    if (!progress) return {};
+    const std::int64_t expected = expected_count(read, root_field, checkpoint);
+    if (expected <= 0) return {};
+    const char* prefix = root_field == "products" ? "Okunan ürünler: " : "Okunan koleksiyonlar: ";
+    return [progress, expected, prefix](std::int64_t done) {
+        const std::int64_t total = std::max(expected, done);
+        progress(done, total, counted(prefix, done, total));
+    };
+}
+
 json::object as_record(const json::value& node, const std::string& operation) {
     if (!node.is_object()) throw ShopifyError(ui_text("sync.reply_malformed", {{"operation", operation}}));
     return node.get_object();
@@ -118,8 +145,10 @@ const KindSpec CLEANER_SPEC{"cleaner_products", CLEANER_PRODUCTS_QUERY, "product
 SyncResult full_read(const KindSpec& kind_def, const ShopifyRead& read, const LocalCatalogStore& store,
                      const SyncProgress& progress, const SyncCheckpoint& checkpoint) {
     const std::string operation = document_operation_name(kind_def.full_document);
-    CatalogRecords records =
-        as_records(paged_nodes(read, kind_def.full_document, kind_def.root_field, kind_def.full_page_size, checkpoint), operation);
+    const PageDone pages = page_progress(read, kind_def.root_field, progress, checkpoint);
+    CatalogRecords records = as_records(
+        paged_nodes(read, kind_def.full_document, kind_def.root_field, kind_def.full_page_size, checkpoint, pages),
+        operation);
     if (kind_def.complete_all) kind_def.complete_all(read, records, progress, checkpoint);
     const auto count = static_cast<std::int64_t>(records.size());
     store.replace_all(kind_def.kind, records,
@@ -350,8 +379,9 @@ MediaSyncResult _sync_media_local(const ShopifyRead& plain_read, const LocalCata
                                   const SyncProgress& progress, const SyncCheckpoint& checkpoint, SyncRun* run) {
     const ShopifyRead read = resilient(plain_read, checkpoint, run);
     const std::string operation = document_operation_name(MEDIA_PRODUCTS_QUERY);
-    CatalogRecords products =
-        as_records(paged_nodes(read, MEDIA_PRODUCTS_QUERY, "products", MEDIA_PRODUCTS_PAGE_SIZE, checkpoint), operation);
+    const PageDone pages = page_progress(read, "products", progress, checkpoint);
+    CatalogRecords products = as_records(
+        paged_nodes(read, MEDIA_PRODUCTS_QUERY, "products", MEDIA_PRODUCTS_PAGE_SIZE, checkpoint, pages), operation);
     std::vector<json::object*> wanted;
     for (auto& p : products) {
         if (needs_media(p)) wanted.push_back(&p);

@@ -35,7 +35,8 @@ json::object read_page(const ShopifyRead& read, const std::string& document, jso
 
 std::vector<json::value> read_all_pages(const ShopifyRead& read, const std::string& document, json::object variables,
                                         int page_size, const SyncCheckpoint& checkpoint,
-                                        const ConnectionOf& connection_of, const std::string& missing_cursor_text) {
+                                        const ConnectionOf& connection_of, const std::string& missing_cursor_text,
+                                        const PageDone& page_done = {}) {
     const std::string operation = document_operation_name(document);
     std::vector<json::value> nodes;
     std::unordered_set<std::string> seen_cursors;
@@ -52,6 +53,7 @@ std::vector<json::value> read_all_pages(const ShopifyRead& read, const std::stri
         } else if (page && !page->is_null()) {
             throw ShopifyError(ui_text("sync.reply_malformed", {{"operation", operation}}));
         }
+        if (page_done) page_done(static_cast<std::int64_t>(nodes.size()));
         const json::object& info = json::get_object(*connection, "pageInfo");
         if (!json::get_bool(info, "hasNextPage")) return nodes;
         const std::string next = json::get_string(info, "endCursor");
@@ -99,7 +101,8 @@ std::string document_operation_name(const std::string& document) {
 }
 
 std::vector<json::value> paged_nodes(const ShopifyRead& read, const std::string& document,
-                                     const std::string& root_field, int page_size, const SyncCheckpoint& checkpoint) {
+                                     const std::string& root_field, int page_size, const SyncCheckpoint& checkpoint,
+                                     const PageDone& page_done) {
     const std::string operation = document_operation_name(document);
     return read_all_pages(
         read, document, {}, page_size, checkpoint,
@@ -111,7 +114,7 @@ std::vector<json::value> paged_nodes(const ShopifyRead& read, const std::string&
             }
             return connection;
         },
-        ui_text("sync.cursor_missing", {{"operation", operation}}));
+        ui_text("sync.cursor_missing", {{"operation", operation}}), page_done);
 }
 
 std::vector<json::value> get_product_media(const ShopifyRead& read, const std::string& product_id,

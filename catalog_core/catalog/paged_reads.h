@@ -4,6 +4,7 @@
 
 #include "catalog_core/base/json_io.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,10 +21,13 @@ using SyncCheckpoint = std::function<void()>;
 // The operation name of a document ("query ManagerShopInfo {" -> "ManagerShopInfo").
 std::string document_operation_name(const std::string& document);
 
+// Called after each page with the number of nodes read so far.
+using PageDone = std::function<void(std::int64_t nodes)>;
+
 // Every node of the top-level connection under root_field, in page order.
 std::vector<json::value> paged_nodes(const ShopifyRead& read, const std::string& document,
                                      const std::string& root_field, int page_size = 100,
-                                     const SyncCheckpoint& checkpoint = {});
+                                     const SyncCheckpoint& checkpoint = {}, const PageDone& page_done = {});
 // Every media node of one product, 100 a page (empty objects of non-image media included).
 std::vector<json::value> get_product_media(const ShopifyRead& read, const std::string& product_id,
                                            const SyncCheckpoint& checkpoint = {});

@@ -112,6 +112,14 @@ const char* const COLLECTION_BATCH_QUERY = R"gql(query ManagerCollectionBatch($i
   }
 })gql";
 
+const char* const PRODUCTS_COUNT_QUERY = R"gql(query ManagerProductsCount {
+  productsCount(limit: null) { count precision }
+})gql";
+
+const char* const COLLECTIONS_COUNT_QUERY = R"gql(query ManagerCollectionsCount {
+  collectionsCount { count precision }
+})gql";
+
 const char* const RULE_CONDITIONS_QUERY = R"gql(query ManagerRuleConditions {
   collectionRulesConditions {
     ruleType

@@ -13,6 +13,9 @@ extern const char* const COLLECTION_DETAIL_QUERY;
 // many records at once, by id (`nodes(ids: $ids)`); a record that is gone
 // comes back null.
 extern const char* const COLLECTION_BATCH_QUERY;
+// The number of products and of collections, so that a full read can say how far it is.
+extern const char* const PRODUCTS_COUNT_QUERY;
+extern const char* const COLLECTIONS_COUNT_QUERY;
 extern const char* const RULE_CONDITIONS_QUERY;
 extern const char* const PRODUCTS_QUERY;
 extern const char* const PRODUCT_SYNC_INDEX_QUERY;

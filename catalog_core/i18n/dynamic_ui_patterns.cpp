@@ -126,6 +126,8 @@ const std::vector<DynamicUiPattern>& dynamic_ui_patterns() {
         {"Koleksiyon satırları karşılaştırılıyor • {done}/{total}", "runtime.collection_rows_comparing",
          {{"done", D}, {"total", D}}},
         // Progress lines of the catalog synchronisations, formatted in the core.
+        {"Okunan ürünler: {done}/{total}", "sync.progress_read_products", {{"done", D}, {"total", D}}},
+        {"Okunan koleksiyonlar: {done}/{total}", "sync.progress_read_collections", {{"done", D}, {"total", D}}},
         {"Değişen ürünler: {done}/{total}", "sync.progress_changed_products", {{"done", D}, {"total", D}}},
         {"Değişen koleksiyonlar: {done}/{total}", "sync.progress_changed_collections", {{"done", D}, {"total", D}}},
         {"SEO için değişen ürünler: {done}/{total}", "sync.progress_changed_seo_products", {{"done", D}, {"total", D}}},

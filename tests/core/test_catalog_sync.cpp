@@ -248,9 +248,10 @@ TEST_F(CatalogSyncTest, CleanerRecordsGetEveryVariantAndIncompleteOnesAreFetched
     };
     EXPECT_EQ(variants_of(testing::product_gid(8800000000LL)), 101u);
     EXPECT_EQ(variants_of(testing::product_gid(8800000001LL)), 100u);
-    EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerCleanerProducts", 1},
+    EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerProductsCount", 1},
+                                                        {"ManagerCleanerProducts", 1},
                                                         {"ManagerCleanerProductVariants", 1}}));
-    EXPECT_EQ(messages, (std::vector<std::string>{"Çok varyantlı ürünler: 1/1",
+    EXPECT_EQ(messages, (std::vector<std::string>{"Okunan ürünler: 12/12", "Çok varyantlı ürünler: 1/1",
                                                   "12 ürün temizleme analizi için kaydedildi"}));
 
     // A cached record without handle is fetched again without counting as changed.
@@ -283,8 +284,10 @@ TEST_F(CatalogSyncTest, MediaIsReadInFullWithVideosAndSharedImages) {
         messages.clear();
         const auto result = _sync_media_local(read, store, progress);
         EXPECT_EQ(result.summary.to_json(), (json::object{{"mode", "full"}, {"total", 24}, {"products", 12}}));
-        EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerMediaProducts", 1}, {"ManagerProductMedia", 1}}));
-        EXPECT_EQ(messages, (std::vector<std::string>{"Çok görselli ürünler: 1/1"}));
+        EXPECT_EQ(reads_sent(), (std::map<std::string, int>{{"ManagerProductsCount", 1},
+                                                            {"ManagerMediaProducts", 1},
+                                                            {"ManagerProductMedia", 1}}));
+        EXPECT_EQ(messages, (std::vector<std::string>{"Okunan ürünler: 12/12", "Çok görselli ürünler: 1/1"}));
     }
     const auto items = store.load("media");
     ASSERT_EQ(items.size(), 24u);
@@ -309,11 +312,31 @@ TEST_F(CatalogSyncTest, SeoRecordsWithMoreMediaThanImagesAreCompleted) {
     }
     std::vector<std::string> messages;
     _sync_seo_products_local(read, store, [&](std::int64_t, std::int64_t, const std::string& m) { messages.push_back(m); });
-    EXPECT_EQ(messages, (std::vector<std::string>{"SEO görselleri: 1/1"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Okunan ürünler: 12/12", "SEO görselleri: 1/1"}));
     for (const auto& r : store.load("seo_products")) {
         EXPECT_EQ(product_media_images(r).size(), 2u);
         EXPECT_EQ(nested_nodes(r, "variants").size(), 2u);
     }
+}
+
+TEST_F(CatalogSyncTest, AFullReadSaysHowFarItIsAfterEachPage) {
+    {
+        auto guard = backend.fake.lock();
+        testing::fill_generated_catalog(catalog(), {.products = 230, .variants = 1, .images = 1, .collections = 0});
+    }
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::string>> calls;
+    auto progress = [&](std::int64_t d, std::int64_t t, const std::string& m) { calls.emplace_back(d, t, m); };
+    _sync_products_local(read, store, progress);
+    EXPECT_EQ(calls, (decltype(calls){{100, 230, "Okunan ürünler: 100/230"},
+                                      {200, 230, "Okunan ürünler: 200/230"},
+                                      {230, 230, "Okunan ürünler: 230/230"},
+                                      {230, 230, "230 ürün yerel veritabanına kaydedildi"}}));
+    // Without the count (the read of it refused), pages are read without a report.
+    store.clear_shop();
+    calls.clear();
+    backend.fake.register_read("ManagerProductsCount", [](ReadContext&) -> json::value { throw GraphQLError("denied"); });
+    EXPECT_EQ(_sync_products_local(read, store, progress).records.size(), 230u);
+    EXPECT_EQ(calls, (decltype(calls){{230, 230, "230 ürün yerel veritabanına kaydedildi"}}));
 }
 
 TEST_F(CatalogSyncTest, ACancelDuringDetailReadsWritesNothing) {
@@ -368,7 +391,7 @@ TEST_F(CatalogSyncTest, ProgressReportsDetailReadsAndTheFinalCount) {
     std::vector<std::tuple<std::int64_t, std::int64_t, std::string>> calls;
     auto progress = [&](std::int64_t d, std::int64_t t, const std::string& m) { calls.emplace_back(d, t, m); };
     _sync_products_local(read, store, progress);
-    EXPECT_EQ(calls, (decltype(calls){{12, 12, "12 ürün yerel veritabanına kaydedildi"}}));
+    EXPECT_EQ(calls, (decltype(calls){{12, 12, "Okunan ürünler: 12/12"}, {12, 12, "12 ürün yerel veritabanına kaydedildi"}}));
     {
         auto guard = backend.fake.lock();
         (*product(0))["updatedAt"] = testing::later_stamp(0);

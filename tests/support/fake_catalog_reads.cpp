@@ -253,6 +253,8 @@ json::value answer_root(CatalogProjector& projector, FakeCatalog& catalog, const
     const std::string id = field.arg("id") ? json::text_of(*field.arg("id")) : std::string();
     if (name == "shop") return single(catalog.shop);
     if (name == "products") return projector.connection(listed(catalog.products, field), field);
+    if (name == "productsCount") return projector.project_value(count_of(catalog.products.size()), field);
+    if (name == "collectionsCount") return projector.project_value(count_of(catalog.collections.size()), field);
     if (name == "collections") return projector.connection(listed(catalog.collections, field), field);
     if (name == "product") {
         auto* p = find_record(catalog.products, id);
@@ -315,7 +317,8 @@ TL_FAKE_BACKEND_EXTENSION(catalog_reads) {
          {SHOP_QUERY, COLLECTIONS_QUERY, COLLECTION_SYNC_INDEX_QUERY, COLLECTION_DETAIL_QUERY, RULE_CONDITIONS_QUERY,
           PRODUCTS_QUERY, PRODUCT_SYNC_INDEX_QUERY, PRODUCT_DETAIL_QUERY, MEDIA_PRODUCTS_QUERY, SEO_PRODUCTS_QUERY,
           SEO_PRODUCT_DETAIL_QUERY, CLEANER_PRODUCTS_QUERY, CLEANER_PRODUCT_DETAIL_QUERY, COLLECTION_BATCH_QUERY,
-          PRODUCT_BATCH_QUERY, SEO_PRODUCT_BATCH_QUERY, CLEANER_PRODUCT_BATCH_QUERY,
+          PRODUCT_BATCH_QUERY, SEO_PRODUCT_BATCH_QUERY, CLEANER_PRODUCT_BATCH_QUERY, PRODUCTS_COUNT_QUERY,
+          COLLECTIONS_COUNT_QUERY,
           CLEANER_PRODUCT_VARIANTS_QUERY, PRODUCT_MEDIA_QUERY, PRODUCT_EDITOR_DETAIL_QUERY,
           PRODUCT_EDITOR_VARIANTS_QUERY, PRODUCT_EDITOR_MEDIA_QUERY, PRODUCT_EDITOR_COLLECTIONS_QUERY,
           PRODUCT_COLLECTION_CHOICES_QUERY, CATEGORY_METAFIELD_DEFINITIONS_QUERY,
