@@ -1,6 +1,7 @@
-// From window construction until the cached 50,000-product catalog is
-// installed and the dashboard shows its counts, and the longest time the
-// window thread went without running its event loop meanwhile.
+// The window with the cached 50,000-product catalog: how long until it is
+// shown, and how long the window thread goes without running its event loop
+// meanwhile and while a second load replaces the catalog.
+#include "catalog_core/base/background_release.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -71,35 +73,84 @@ testing::TempDataDir& filled_data_folder() {
     return *data;
 }
 
+// Notes the longest time the window thread went without running its event
+// loop, by a zero-delay timer.
+class StallWatch {
+public:
+    StallWatch() {
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = std::max(longest_, gap_.restart()); });
+        gap_.start();
+        ticker_.start(0);
+    }
+    double longest_ms() const { return static_cast<double>(longest_); }
+
+private:
+    QTimer ticker_;
+    QElapsedTimer gap_;
+    qint64 longest_ = 0;
+};
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+template <typename Done>
+void run_events_until(Done done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// From window construction until the window has painted itself and the
+// cached catalog is installed with the dashboard's counts; then a second
+// load of the same catalog, which replaces (and frees) the first.
 void BM_WindowUntilCachedCatalogShown(benchmark::State& state) {
     filled_data_folder();
-    double worst_stall_ms = 0;
+    double worst_first_ms = 0, worst_second_ms = 0, second_load_ms = 0, first_paint_ms = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        first_paint_ms = 0;
         ManagerApp app;
+        PaintCounter painted(app);
+        app.show();
         verify_tenant(app);
         _load_local_catalog_cache_for_app(app);
-
-        // A zero-delay timer notes the longest gap between two runs of the loop.
-        QElapsedTimer gap;
-        gap.start();
-        qint64 longest = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, gap.restart());
-        });
-        ticker.start(0);
-        const std::string expected = std::to_string(PRODUCTS);
-        while (app.dashboard_metric_vars[1].get() != expected || app.collections.empty()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        {
+            StallWatch watch;
+            const std::string expected = std::to_string(PRODUCTS);
+            run_events_until([&] {
+                if (painted.paints > 0 && first_paint_ms == 0) first_paint_ms = static_cast<double>(clock.elapsed());
+                return painted.paints > 0 && app.dashboard_metric_vars[1].get() == expected && !app.collections.empty();
+            });
+            worst_first_ms = std::max(worst_first_ms, watch.longest_ms());
         }
-        ticker.stop();
-        state.SetIterationTime(clock.elapsed() / 1000.0);
-        worst_stall_ms = std::max(worst_stall_ms, static_cast<double>(longest));
+        state.SetIterationTime(static_cast<double>(clock.elapsed()) / 1000.0);
         if (app.media_items.size() != static_cast<std::size_t>(3 * PRODUCTS)) state.SkipWithError("media not installed");
+
+        const auto* first_record = app.products.front().get();
+        QElapsedTimer second;
+        second.start();
+        _load_local_catalog_cache_for_app(app);
+        {
+            StallWatch watch;
+            run_events_until([&] { return !app.products.empty() && app.products.front().get() != first_record; });
+            worst_second_ms = std::max(worst_second_ms, watch.longest_ms());
+        }
+        second_load_ms = std::max(second_load_ms, static_cast<double>(second.elapsed()));
+        wait_for_background_release();
     }
-    state.counters["worst_window_stall_ms"] = worst_stall_ms;
+    state.counters["first_paint_ms"] = first_paint_ms;  // of the last run
+    state.counters["worst_window_stall_ms"] = worst_first_ms;
+    state.counters["second_load_ms"] = second_load_ms;
+    state.counters["second_load_worst_stall_ms"] = worst_second_ms;
 }
 BENCHMARK(BM_WindowUntilCachedCatalogShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -264,7 +264,7 @@ SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, c
     // ones; the cleaner reads the cache for them when they are not.
     std::optional<RecordList> base = loaded_records(kind_def, cached, run);
     const bool cleaner = std::string_view(kind_def.kind) == "cleaner_products";
-    if (cleaner && !base) base = share_records(store.load(kind_def.kind));
+    if (cleaner && !base) base = store.load_shared(kind_def.kind);
 
     std::vector<std::string> fetch;
     std::unordered_set<std::string> queued;
@@ -297,7 +297,7 @@ SyncResult incremental_read(const KindSpec& kind_def, const ShopifyRead& read, c
     // Without the records before the run, or should the merge not come out
     // as the cache now holds them, the kind is read back from the cache.
     if (!base || static_cast<std::int64_t>(records.size()) != counts.total) {
-        records = share_records(store.load(kind_def.kind));
+        records = store.load_shared(kind_def.kind);
     }
     return {std::move(records), std::move(stats)};
 }

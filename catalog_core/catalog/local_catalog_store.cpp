@@ -4,6 +4,7 @@
 #include "catalog_core/text/ascii_text.h"
 #include "catalog_core/base/time_stamps.h"
 
+#include "catalog_core/catalog/record_parsing.h"
 #include "catalog_core/catalog/sqlite_db.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
@@ -184,25 +185,28 @@ void LocalCatalogStore::_initialize() const {
     tx.commit();
 }
 
-CatalogRecords LocalCatalogStore::load(std::string_view kind) const {
+ParsedRows LocalCatalogStore::parse_rows(std::string_view kind, ParallelRowParser::Storage storage) const {
     kind = _kind(kind);
     CacheConnection db(path_);
     auto select = db.prepare(
         "SELECT payload_json FROM catalog_cache WHERE shop = ?1 AND kind = ?2 ORDER BY entity_id COLLATE BINARY");
     select.bind(1, shop_).bind(2, kind);
-    CatalogRecords out;
-    // One parser for every row: its buffers are reused instead of rebuilt.
-    boost::json::parser parser;
-    while (select.step()) {
-        const std::string_view text = select.column_text(0);
-        parser.reset();
-        boost::system::error_code ec;
-        parser.write(text, ec);
-        if (ec) continue;
-        json::value parsed = parser.release();
-        if (parsed.is_object()) out.push_back(std::move(parsed.get_object()));
-    }
-    return out;
+    // This thread reads; the rows are parsed on workers meanwhile.
+    ParallelRowParser parser(storage);
+    while (select.step()) parser.add(select.column_text(0));
+    return parser.finish();
+}
+
+CatalogRecords LocalCatalogStore::load(std::string_view kind) const {
+    return parse_rows(kind, ParallelRowParser::Storage::heap).records;
+}
+
+RecordList LocalCatalogStore::load_shared(std::string_view kind) const {
+    ParsedRows rows = parse_rows(kind, ParallelRowParser::Storage::arenas);
+    auto snapshot = std::make_unique<RecordSnapshot>();
+    snapshot->placed = std::move(rows.placed);
+    snapshot->arenas = std::move(rows.arenas);
+    return share_snapshot(std::move(snapshot));
 }
 
 CatalogVersions LocalCatalogStore::versions(std::string_view kind) const {

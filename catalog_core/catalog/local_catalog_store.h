@@ -5,6 +5,8 @@
 // each operation opens its own, works in one transaction and closes it.
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/catalog/record_parsing.h"
+#include "catalog_core/catalog_view/record_lists.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,8 +50,13 @@ public:
     const std::filesystem::path& path() const { return path_; }
     const std::string& shop() const { return shop_; }
 
-    // Cached records of the kind in byte order of their ids; damaged rows skipped.
+    // Cached records of the kind in byte order of their ids; damaged rows
+    // skipped. A large kind is parsed on several threads.
     CatalogRecords load(std::string_view kind) const;
+    // The same records as an immutable shared list, parsed into arenas (a
+    // few large blocks per thousand records instead of an allocation per
+    // value) and freed together on the freeing thread.
+    RecordList load_shared(std::string_view kind) const;
     CatalogVersions versions(std::string_view kind) const;
     void upsert_many(std::string_view kind, const CatalogRecords& records) const;
     // The kind's rows become exactly these records and its sync state is set,
@@ -78,6 +85,7 @@ public:
 
 private:
     void _initialize() const;
+    ParsedRows parse_rows(std::string_view kind, ParallelRowParser::Storage storage) const;
 
     std::filesystem::path path_;
     std::string shop_;

@@ -1,15 +1,29 @@
 #include "catalog_core/catalog_view/record_lists.h"
 
+#include "catalog_core/base/background_release.h"
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/catalog/record_arena.h"
 
 namespace tessellor {
 
-RecordList share_records(std::vector<json::object>&& records) {
+RecordSnapshot::~RecordSnapshot() {
+    for (RecordArena* arena : arenas) arena->release();
+}
+
+RecordList share_snapshot(std::unique_ptr<RecordSnapshot> snapshot) {
+    const std::shared_ptr<RecordSnapshot> owner = owned_with_background_release(snapshot.release());
     RecordList out;
-    out.reserve(records.size());
-    for (auto& record : records) out.push_back(std::make_shared<const json::object>(std::move(record)));
-    records.clear();
+    out.reserve(owner->records.size() + owner->placed.size());
+    for (const auto& record : owner->records) out.emplace_back(owner, &record);
+    for (const json::object* record : owner->placed) out.emplace_back(owner, record);
     return out;
+}
+
+RecordList share_records(std::vector<json::object>&& records) {
+    auto snapshot = std::make_unique<RecordSnapshot>();
+    snapshot->records = std::move(records);
+    records.clear();
+    return share_snapshot(std::move(snapshot));
 }
 
 RecordMap index_records_by_id(const RecordList& records) {

@@ -3,8 +3,12 @@
 #include "catalog_core/scores/media_seo_score.h"
 #include "catalog_core/scores/record_seo_scores.h"
 
+#include <algorithm>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tessellor {
 
@@ -48,17 +52,38 @@ std::optional<SeoScorers> registered_seo_scorers() {
     return s;
 }
 
+namespace {
+
+// The records of the list scoring below the threshold, counted in slices on
+// several threads for a large list.
+std::int64_t count_below(const RecordList& records, const std::function<int(const json::object&)>& score) {
+    constexpr std::size_t SLICE = 2000;
+    const auto count_slice = [&records, &score](std::size_t from, std::size_t to) {
+        std::int64_t n = 0;
+        for (std::size_t i = from; i < to; ++i) n += records[i] && score(*records[i]) < SEO_ATTENTION_THRESHOLD;
+        return n;
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, records.size() / SLICE + 1});
+    if (threads <= 1) return count_slice(0, records.size());
+    const std::size_t step = (records.size() + threads - 1) / threads;
+    std::vector<std::future<std::int64_t>> parts;
+    for (std::size_t from = step; from < records.size(); from += step) {
+        parts.push_back(std::async(std::launch::async, count_slice, from, std::min(from + step, records.size())));
+    }
+    std::int64_t count = count_slice(0, std::min(step, records.size()));
+    for (auto& part : parts) count += part.get();
+    return count;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> seo_attention_count(const RecordList& products, const RecordList& collections,
                                                 const RecordList& images) {
     const auto scorers = registered_seo_scorers();
     if (!scorers) return std::nullopt;
-    std::int64_t count = 0;
-    for (const auto& p : products) count += p && scorers->product(*p) < SEO_ATTENTION_THRESHOLD;
-    for (const auto& c : collections) count += c && scorers->collection(*c) < SEO_ATTENTION_THRESHOLD;
-    if (!images.empty()) {
-        const auto score_image = scorers->prepare_media(images);
-        for (const auto& i : images) count += i && score_image(*i) < SEO_ATTENTION_THRESHOLD;
-    }
+    std::int64_t count = count_below(products, scorers->product) + count_below(collections, scorers->collection);
+    if (!images.empty()) count += count_below(images, scorers->prepare_media(images));
     return count;
 }
 

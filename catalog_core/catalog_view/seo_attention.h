@@ -16,7 +16,8 @@ namespace tessellor {
 
 // The totals (0..100) of the three scores. The media scorer is prepared once
 // per image list (the duplicate-ALT context is built there) and then scores
-// each image of that list.
+// each image of that list. Each scorer is called from several threads at
+// once: a large list is counted in slices side by side.
 struct SeoScorers {
     std::function<int(const json::object& product)> product;
     std::function<int(const json::object& collection)> collection;

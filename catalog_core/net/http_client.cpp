@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -49,6 +50,18 @@ private:
     CURLSH* share_;
     std::mutex mutexes_[CURL_LOCK_DATA_LAST];
 };
+
+// The system's bundle of CA certificates that curl was built to use, when
+// it is a file that exists; empty otherwise (curl then uses its defaults).
+const std::string& system_ca_bundle() {
+    static const std::string bundle = [] {
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        std::error_code ec;
+        if (info && info->cainfo && std::filesystem::is_regular_file(info->cainfo, ec)) return std::string(info->cainfo);
+        return std::string();
+    }();
+    return bundle;
+}
 
 // One handle per thread, kept between requests: its kept-alive connections,
 // and the CA store it parsed, serve the thread's next requests. Options are
@@ -238,7 +251,14 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     if (ca_file.empty()) {
         if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle) ca_file = bundle;
     }
-    if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+    if (ca_file.empty()) ca_file = system_ca_bundle();
+    if (!ca_file.empty()) {
+        // The certificates come from this one file. Without a folder of
+        // certificates beside it, the handle keeps the parsed file for its
+        // next connections instead of parsing it again for each.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    }
 
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
     StallWatch watch;

@@ -1,6 +1,7 @@
 #include "desktop/store/catalog_cache.h"
 
 #include "catalog_core/account/auth_generation.h"
+#include "catalog_core/base/background_release.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog_view/seo_attention.h"
 #include "catalog_core/base/json_access.h"
@@ -16,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace tessellor {
 
@@ -36,13 +38,19 @@ void redraw_ignoring_failure(ManagerApp& app, const std::function<void()>& redra
 }  // namespace
 
 void install_catalog_list(RecordList& list, RecordMap* by_id, RecordList records) {
-    if (by_id) *by_id = index_records_by_id(records);
-    list = std::move(records);
+    if (!by_id) {
+        release_in_background([old = std::exchange(list, std::move(records))] {});
+        return;
+    }
+    RecordMap index = index_records_by_id(records);
+    install_catalog_list(list, *by_id, std::move(records), std::move(index));
 }
 
 void install_catalog_list(RecordList& list, RecordMap& by_id, RecordList records, RecordMap index) {
-    by_id = std::move(index);
-    list = std::move(records);
+    // The lists replaced are dropped on the freeing thread: a large map or
+    // list takes long enough to free to stall the window.
+    release_in_background(
+        [old_list = std::exchange(list, std::move(records)), old_map = std::exchange(by_id, std::move(index))] {});
 }
 
 CatalogCacheSnapshot read_catalog_cache_snapshot(const LocalCatalogStore& store) {
@@ -50,7 +58,7 @@ CatalogCacheSnapshot read_catalog_cache_snapshot(const LocalCatalogStore& store)
     // side by side; each read turns its rows into shared records and their map.
     const auto read_kind = [&store](const char* kind) {
         return std::async(std::launch::async, [&store, kind] {
-            RecordList list = share_records(store.load(kind));
+            RecordList list = store.load_shared(kind);
             RecordMap by_id = index_records_by_id(list);
             return std::make_pair(std::move(list), std::move(by_id));
         });
@@ -65,12 +73,17 @@ CatalogCacheSnapshot read_catalog_cache_snapshot(const LocalCatalogStore& store)
     std::tie(snapshot.products, snapshot.product_by_id) = products.get();
     std::tie(snapshot.collections, snapshot.collection_by_id) = collections.get();
     std::tie(snapshot.media, snapshot.media_by_id) = media.get();
+    // The attention count starts while the other kinds are still read.
+    std::future<std::optional<std::int64_t>> attention;
+    if (!snapshot.products.empty() || !snapshot.collections.empty() || !snapshot.media.empty()) {
+        attention = std::async(std::launch::async, [&snapshot] {
+            return seo_attention_count(snapshot.products, snapshot.collections, snapshot.media);
+        });
+    }
     snapshot.seo_products = seo_products.get().first;
     std::tie(snapshot.cleaner_products, snapshot.cleaner_by_id) = cleaner_products.get();
     snapshot.collection_state = store.sync_state("collections");
-    if (!snapshot.products.empty() || !snapshot.collections.empty() || !snapshot.media.empty()) {
-        snapshot.dashboard_seo_count = seo_attention_count(snapshot.products, snapshot.collections, snapshot.media);
-    }
+    if (attention.valid()) snapshot.dashboard_seo_count = attention.get();
     return snapshot;
 }
 

@@ -43,7 +43,9 @@ void _apply_local_catalog_cache_snapshot_for_app(ManagerApp& app, std::optional<
 // cache and the window's catalog lists.
 void _clear_local_catalog_cache_for_app(ManagerApp& app);
 
-// Replaces one kind's list and id map on the window (window thread).
+// Replaces one kind's list and id map on the window (window thread); the
+// replaced ones are freed on the freeing thread. Without an index given, the
+// map is built here: pass one built on a worker for a large list.
 void install_catalog_list(RecordList& list, RecordMap* by_id, RecordList records);
 void install_catalog_list(RecordList& list, RecordMap& by_id, RecordList records, RecordMap index);
 

@@ -33,6 +33,11 @@ struct FullSyncResult {
     RecordList collections;
     RecordList cleaner_products;
     RecordList media;
+    // The id maps, built on the worker too.
+    RecordMap product_by_id;
+    RecordMap collection_by_id;
+    RecordMap cleaner_by_id;
+    RecordMap media_by_id;
     json::object rule_schema;
 };
 
@@ -66,10 +71,12 @@ void finish(ManagerApp& app, const std::string& row, const BusyControlPtr& contr
         return;
     }
     report_to_bulk_page(app, result);
-    install_catalog_list(app.products, &app.product_by_id, std::move(result.products));
-    install_catalog_list(app.collections, &app.collection_by_id, std::move(result.collections));
-    install_catalog_list(app.media_items, &app.media_by_id, std::move(result.media));
-    install_catalog_list(app.cleaner_products, &app.cleaner_by_id, std::move(result.cleaner_products));
+    install_catalog_list(app.products, app.product_by_id, std::move(result.products), std::move(result.product_by_id));
+    install_catalog_list(app.collections, app.collection_by_id, std::move(result.collections),
+                         std::move(result.collection_by_id));
+    install_catalog_list(app.media_items, app.media_by_id, std::move(result.media), std::move(result.media_by_id));
+    install_catalog_list(app.cleaner_products, app.cleaner_by_id, std::move(result.cleaner_products),
+                         std::move(result.cleaner_by_id));
     app.rule_schema = std::move(result.rule_schema);
     try {
         _catalog_data_changed_for_app(app, {DATA_COLLECTIONS, DATA_PRODUCTS, DATA_MEDIA, DATA_CLEANER, DATA_SEO});
@@ -126,6 +133,10 @@ FullSyncResult run_full_sync(ManagerApp& app, const std::shared_ptr<SecureBacken
     result.cleaner_products =
         _sync_cleaner_products_local(read, store, band(58, 18, "Katalog Temizleyici"), checkpoint, &run).records;
     result.media = share_records(_sync_media_local(read, store, band(60, 30, "Görseller"), checkpoint, &run).items);
+    result.product_by_id = index_records_by_id(result.products);
+    result.collection_by_id = index_records_by_id(result.collections);
+    result.cleaner_by_id = index_records_by_id(result.cleaner_products);
+    result.media_by_id = index_records_by_id(result.media);
     return result;
 }
 

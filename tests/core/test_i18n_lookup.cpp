@@ -220,7 +220,7 @@ TEST(DynamicUiPatterns, MissingKeyShowsTheKey) {
 
 TEST(DynamicUiPatterns, EveryRowMatchesItsOwnSentence) {
     const auto& rows = dynamic_ui_patterns();
-    ASSERT_EQ(rows.size(), 45u);  // the 36 sentences of the pages and the 9 synchronisation progress lines
+    ASSERT_EQ(rows.size(), 47u);  // the 36 sentences of the pages and the 11 synchronisation progress lines
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string sentence = rows[i].sentence;
         TextParams expected;

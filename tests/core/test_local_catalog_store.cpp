@@ -1,5 +1,6 @@
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/catalog/sqlite_db.h"
+#include "catalog_core/base/background_release.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/json_access.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -188,6 +190,41 @@ TEST_F(LocalCatalogStoreTest, ALoadedRecordCanBeCopiedOnSeveralThreadsAtOnce) {
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(LocalCatalogStoreTest, AManyChunkKindLoadsInOrderAsSharedRecords) {
+    LocalCatalogStore store(db_path, NS_A);
+    // About 12 MB of rows: several chunks, parsed on several threads.
+    CatalogRecords records;
+    for (int i = 0; i < 3000; ++i) {
+        json::object r = product(std::to_string(100000 + i));
+        r["descriptionHtml"] = std::string(4000, static_cast<char>('a' + i % 26));
+        r["tags"] = json::array{"etiket", i};
+        records.push_back(std::move(r));
+    }
+    records.push_back(product("099999"));
+    store.upsert_many("products", records);
+    {
+        sqlite::Connection db(db_path, 1000);
+        db.exec("UPDATE catalog_cache SET payload_json = '[1]' WHERE entity_id = 'gid://shopify/Product/100007'");
+        db.exec("UPDATE catalog_cache SET payload_json = '{broken' WHERE entity_id = 'gid://shopify/Product/100008'");
+    }
+    const CatalogRecords plain = store.load("products");
+    const RecordList shared = store.load_shared("products");
+    ASSERT_EQ(plain.size(), records.size() - 2);
+    ASSERT_EQ(shared.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(*shared[i], plain[i]) << i;
+    EXPECT_EQ(json::get_string(*shared.front(), "id"), "gid://shopify/Product/099999");
+    EXPECT_TRUE(std::is_sorted(shared.begin(), shared.end(), [](const RecordPtr& a, const RecordPtr& b) {
+        return json::get_string(*a, "id") < json::get_string(*b, "id");
+    }));
+
+    // A record kept alone keeps its arena; the rest goes with the list.
+    const RecordPtr kept = shared[10];
+    const json::object expected = plain[10];
+    { RecordList dropped = shared; }
+    wait_for_background_release();
+    EXPECT_EQ(*kept, expected);
 }
 
 TEST_F(LocalCatalogStoreTest, OpeningAndReadingNeverWaitForARunningWrite) {
