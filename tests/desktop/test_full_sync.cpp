@@ -252,7 +252,7 @@ TEST_F(FullSyncTest, AServiceRefusalIsASentenceInTheBoxAndItsStatusAndTextStayIn
     ManagerApp app;
     testing::BoxRecorder boxes;
     connect(app);
-    backend.reply_next(READ_PATH, 422, R"({"message": "query cost exceeds the plan"})");
+    backend.reply_next(READ_PATH, 422, R"({"message": "query cost exceeds the plan"})", "ManagerProductsCore");
     _settings_sync_all_for_app(app);
     ASSERT_TRUE(testing::pump_until([&] { return !app._settings_sync_running; }, 20000));
     testing::pump();

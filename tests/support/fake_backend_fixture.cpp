@@ -17,9 +17,11 @@ KestrovaBackend FakeBackendFixture::client(std::chrono::milliseconds timeout) co
 
 KestrovaAuthSession FakeBackendFixture::sign_in() const { return client().sign_in(FAKE_EMAIL, FAKE_PASSWORD); }
 
-void FakeBackendFixture::reply_next(const std::string& path, int status, const std::string& body) {
+void FakeBackendFixture::reply_next(const std::string& path, int status, const std::string& body,
+                                    const std::string& operation) {
     FaultRule rule;
     rule.path = path;
+    rule.operation = operation;
     rule.status = status;
     rule.body = body;
     fake.add_fault(rule);

@@ -23,8 +23,9 @@ struct FakeBackendFixture {
     KestrovaBackend client(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
     // Signs the account in through the real client.
     KestrovaAuthSession sign_in() const;
-    // The next request to path gets this status and body instead of its answer.
-    void reply_next(const std::string& path, int status, const std::string& body);
+    // The next request to path (of that GraphQL operation, when one is
+    // named) gets this status and body instead of its answer.
+    void reply_next(const std::string& path, int status, const std::string& body, const std::string& operation = {});
 
     FakeBackend fake;
 };
