@@ -4,8 +4,10 @@
 // (desktop/shell/page_builders.h).
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/collections/collection_apply.h"
 #include "catalog_core/collections/collection_form.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,17 @@ void close_collection_form(ManagerApp& app);
 // Redraws the collection's row (when given and listed) from its pending draft
 // or stored record, the pending summary and the apply and discard buttons.
 void _update_pending_collection_ui(ManagerApp& app, const std::optional<std::string>& collection_id = std::nullopt);
+
+// The apply run: stages the open form, gives every pending entry its write
+// key, confirms, backs up and writes the entries one by one on a worker;
+// written entries leave the pending set, failed ones stay with their keys,
+// and the written collections are read back afterwards.
+void apply_pending_collection_changes(ManagerApp& app);
+// The read-back after a run: one detail read per collection of the marker
+// into the cache and the list; the fallback (the page's synchronisation)
+// when the marker holds a create or no id, or when the read-back fails.
+void _start_targeted_collection_refresh(ManagerApp& app, const CollectionWriteMarker& marker,
+                                        std::function<void()> fallback);
 
 void discard_collection_changes(ManagerApp& app);
 void show_collection_help(ManagerApp& app);

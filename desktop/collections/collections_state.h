@@ -4,6 +4,7 @@
 // is a widget of its own, reached through collections_page.
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/collections/collection_apply.h"
 
 #include <QPointer>
 
@@ -24,6 +25,9 @@ struct CollectionsState {
     // compared with; nothing when none is open.
     std::optional<std::string> current_collection_id;
     std::optional<json::object> original_current;
+    // What the last collection apply run was about to write; the reload its
+    // end requests reads back only those collections, then forgets it.
+    std::optional<CollectionWriteMarker> _tl_perf_collection_marker;
     // The page: built once by _build_collections_tab.
     QPointer<CollectionsPage> collections_page;
 };

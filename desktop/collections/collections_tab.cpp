@@ -82,7 +82,8 @@ QWidget* action_row(ManagerApp& app, CollectionsPage& page, QWidget* parent) {
     layout->addWidget(page.export_btn);
     layout->addWidget(page.import_btn);
     layout->addWidget(separator(row));
-    auto* apply = make_button(row, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA", {}, "Primary.TButton");
+    auto* apply = command_button(app, row, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
+                                 [&app] { apply_pending_collection_changes(app); }, "Primary.TButton");
     apply->setObjectName("collectionApply");
     apply->setEnabled(false);
     auto* discard = command_button(app, row, "DEĞİŞİKLİKLERDEN VAZGEÇ", [&app] { discard_collection_changes(app); },
