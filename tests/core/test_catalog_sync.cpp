@@ -664,6 +664,26 @@ TEST_F(CatalogSyncTest, ARunMergesIntoTheRecordsItWasGivenAndReadsTheProductInde
     EXPECT_EQ(again.stats.changed, 1);
 }
 
+TEST_F(CatalogSyncTest, AgainstShopifysLimitsEveryKindSyncsWithoutAThrottledRead) {
+    // A small bucket that refills fast, and the single-query limit: the
+    // reads wait for their points and the dear pages shrink.
+    backend.fake.set_query_cost_limit(1000);
+    backend.fake.set_throttle_bucket(1100, 20000);
+    for (int round = 0; round < 2; ++round) {
+        {
+            auto guard = backend.fake.lock();
+            for (int i : {2, 6}) (*product(i))["updatedAt"] = testing::later_stamp(round * 10 + i);
+        }
+        SyncRun run;
+        EXPECT_EQ(_sync_products_local(read, store, {}, {}, &run).stats.total, 12);
+        EXPECT_EQ(_sync_cleaner_products_local(read, store, {}, {}, &run).stats.total, 12);
+        EXPECT_EQ(_sync_seo_products_local(read, store, {}, {}, &run).stats.total, 12);
+        EXPECT_EQ(_sync_collections_local(read, store, {}, {}, &run).stats.total, 5);
+        EXPECT_EQ(_sync_media_local(read, store, {}, {}, &run).summary.total, 24);
+    }
+    EXPECT_EQ(backend.fake.throttled_replies(), 0);
+}
+
 TEST_F(CatalogSyncTest, TheFakeFiltersListsByUpdatedAt) {
     {
         auto guard = backend.fake.lock();
