@@ -101,7 +101,7 @@ void BM_IncrementalSyncOfProductsAndCleanerOnePercentChanged(benchmark::State& s
     RecordList products = _sync_products_local(read, store).records;
     RecordList cleaner = _sync_cleaner_products_local(read, store).records;
 
-    int round = 0, requests = 0, connections = 0;
+    int round = 0, requests = 0, products_requests = 0, connections = 0;
     SyncStats products_stats, cleaner_stats;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,6 +118,9 @@ void BM_IncrementalSyncOfProductsAndCleanerOnePercentChanged(benchmark::State& s
         SyncRun run;
         run.loaded = {{"products", products}, {"cleaner_products", cleaner}};
         SyncResult p = _sync_products_local(read, store, {}, {}, &run);
+        state.PauseTiming();
+        products_requests = backend.fake.count(READ_PATH);
+        state.ResumeTiming();
         SyncResult c = _sync_cleaner_products_local(read, store, {}, {}, &run);
         state.PauseTiming();
         products = std::move(p.records);
@@ -134,6 +137,7 @@ void BM_IncrementalSyncOfProductsAndCleanerOnePercentChanged(benchmark::State& s
     state.counters["changed"] = static_cast<double>(products_stats.changed);
     state.counters["total"] = static_cast<double>(products_stats.total);
     state.counters["requests"] = requests;
+    state.counters["requests_of_products"] = products_requests;  // the index pages and the products' batches
     state.counters["connections"] = connections;
     state.counters["ca_certificates"] = certificates_in(transport.ca_file);
 }
