@@ -45,4 +45,16 @@ std::string format_fixed(double value, int decimals) {
     return std::string(buffer, end);
 }
 
+std::int64_t round_half_even(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;
+    if (remainder < 0) {  // floor division, so the remainder lies in [0, denominator)
+        quotient -= 1;
+        remainder += denominator;
+    }
+    const std::int64_t twice = 2 * remainder;
+    if (twice > denominator || (twice == denominator && quotient % 2 != 0)) quotient += 1;
+    return quotient;
+}
+
 }  // namespace tessellor

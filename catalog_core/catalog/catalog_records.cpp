@@ -65,6 +65,13 @@ std::vector<json::object> product_media_images(const ProductRecord& product) {
     return out;
 }
 
+bool product_has_media_image(const ProductRecord& product) {
+    for (const auto& node : nested_nodes(product, "media")) {
+        if (node.is_object() && !json::get_string(node.get_object(), "id").empty()) return true;
+    }
+    return false;
+}
+
 std::int64_t product_media_count(const ProductRecord& product) {
     const auto* count = json::find(json::get_object(product, "mediaCount"), "count");
     constexpr std::int64_t NOT_A_NUMBER = INT64_MIN;
@@ -90,30 +97,36 @@ std::string media_filename(const json::object& image_node) {
     return percent_decode(segment);
 }
 
-std::vector<MediaIndexItem> build_media_index(const std::vector<ProductRecord>& products) {
-    std::vector<MediaIndexItem> items;
-    std::unordered_map<std::string, size_t> position;
-    for (const auto& product : products) {
-        const std::string product_id = json::get_string(product, "id");
-        const std::string product_title = json::get_string(product, "title");
-        for (const auto& node : nested_nodes(product, "media")) {
-            if (!node.is_object() || node.get_object().empty()) continue;
-            const std::string image_id = json::get_string(node.get_object(), "id");
-            if (image_id.empty()) continue;
-            auto [it, fresh] = position.try_emplace(image_id, items.size());
-            if (fresh) {
-                MediaIndexItem item = node.get_object();
-                item["product_ids"] = json::array{};
-                item["product_titles"] = json::array{};
-                item["filename"] = media_filename(node.get_object());
-                items.push_back(std::move(item));
-            }
-            MediaIndexItem& item = items[it->second];
-            item["product_ids"].get_array().emplace_back(product_id);
-            item["product_titles"].get_array().emplace_back(product_title);
+void MediaIndexBuilder::add(const ProductRecord& product) {
+    const std::string product_id = json::get_string(product, "id");
+    const std::string product_title = json::get_string(product, "title");
+    for (const auto& node : nested_nodes(product, "media")) {
+        if (!node.is_object() || node.get_object().empty()) continue;
+        const std::string image_id = json::get_string(node.get_object(), "id");
+        if (image_id.empty()) continue;
+        auto [it, fresh] = position_.try_emplace(image_id, items_.size());
+        if (fresh) {
+            MediaIndexItem item = node.get_object();
+            item["product_ids"] = json::array{};
+            item["product_titles"] = json::array{};
+            item["filename"] = media_filename(node.get_object());
+            items_.push_back(std::move(item));
         }
+        MediaIndexItem& item = items_[it->second];
+        item["product_ids"].get_array().emplace_back(product_id);
+        item["product_titles"].get_array().emplace_back(product_title);
     }
-    return items;
+}
+
+std::vector<MediaIndexItem> MediaIndexBuilder::take() {
+    position_.clear();
+    return std::move(items_);
+}
+
+std::vector<MediaIndexItem> build_media_index(const std::vector<ProductRecord>& products) {
+    MediaIndexBuilder builder;
+    for (const auto& product : products) builder.add(product);
+    return builder.take();
 }
 
 }  // namespace tessellor

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessellor {
@@ -23,6 +24,8 @@ using MediaIndexItem = json::object;
 
 // The non-empty entries of the record's `media` nodes that carry an `id`.
 std::vector<json::object> product_media_images(const ProductRecord& product);
+// Whether it has one such image (nothing is copied).
+bool product_has_media_image(const ProductRecord& product);
 // `mediaCount.count` when it converts to a whole number, else the image count.
 std::int64_t product_media_count(const ProductRecord& product);
 // The count of `connection_key.count` (`variantsCount`, `mediaCount`); 0 when absent.
@@ -33,5 +36,16 @@ const json::array& nested_nodes(const json::object& record, std::string_view key
 std::string media_filename(const json::object& image_node);
 // One item per distinct image, in order of first meeting.
 std::vector<MediaIndexItem> build_media_index(const std::vector<ProductRecord>& products);
+
+// The same, fed one product at a time (products held elsewhere are not copied).
+class MediaIndexBuilder {
+public:
+    void add(const ProductRecord& product);
+    std::vector<MediaIndexItem> take();
+
+private:
+    std::vector<MediaIndexItem> items_;
+    std::unordered_map<std::string, std::size_t> position_;
+};
 
 }  // namespace tessellor

@@ -5,12 +5,11 @@
 namespace tessellor {
 
 RecordList media_records_of_products(const RecordList& products) {
-    std::vector<ProductRecord> plain;
-    plain.reserve(products.size());
+    MediaIndexBuilder builder;
     for (const auto& p : products) {
-        if (p) plain.push_back(*p);
+        if (p) builder.add(*p);
     }
-    return share_records(build_media_index(plain));
+    return share_records(builder.take());
 }
 
 }  // namespace tessellor

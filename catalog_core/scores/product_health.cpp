@@ -12,6 +12,8 @@ namespace tessellor {
 namespace {
 
 using scores::FieldText;
+using scores::has_tags;
+using scores::has_text;
 
 std::size_t visible_length(const json::object& record, std::string_view key) {
     return text::code_point_count(clean_visible_text(FieldText(record, key).view()));
@@ -43,21 +45,6 @@ std::size_t count_passing(const std::vector<const json::object*>& items, Pass pa
     std::size_t n = 0;
     for (const auto* item : items) n += pass(*item);
     return n;
-}
-
-bool has_text(const json::object& record, std::string_view key) {
-    return !clean_visible_text(FieldText(record, key).view()).empty();
-}
-
-bool has_tags(const json::value* tags) {
-    if (!tags) return false;
-    if (tags->is_array()) {
-        for (const auto& tag : tags->get_array()) {
-            if (!normalize_excel_text(tag).empty()) return true;
-        }
-        return false;
-    }
-    return !clean_visible_text(json::text_of(*tags)).empty();
 }
 
 void catalog_text_criteria(const ProductRecord& p, HealthTally& tally) {
