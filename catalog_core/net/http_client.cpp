@@ -92,6 +92,7 @@ CURL* thread_handle() {
 struct Sink {
     std::string body;
     std::size_t cap = 0;
+    bool keep_head = false;  // over the cap: keep what fits instead of failing
     bool over_cap = false;
     Headers headers;
     // Streaming of 2xx bodies (Request::on_body).
@@ -163,6 +164,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
         return n;
     }
     if (sink->body.size() + n > sink->cap) {
+        if (sink->keep_head) sink->body.append(data, sink->cap - sink->body.size());
         sink->over_cap = true;
         return 0;  // stops the transfer with CURLE_WRITE_ERROR
     }
@@ -233,6 +235,7 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     sink.cap = request.max_body_bytes;
     sink.curl = curl;
     sink.stream = &request.on_body;
+    sink.keep_head = request.cut_at_cap;
     char errbuf[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -271,7 +274,9 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     if (request.total_timeout.count() > 0) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
     }
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    if (!request.cut_at_cap) {
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    }
 
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -308,7 +313,8 @@ Response perform_once(const Request& request, std::string& redirect_url) {
 
     const CURLcode code = curl_easy_perform(curl);
     if (sink.stopped) throw TransportError(TransportError::Kind::stopped, "the transfer was stopped by its reader");
-    if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+    const bool cut = sink.over_cap && request.cut_at_cap;
+    if ((sink.over_cap && !cut) || code == CURLE_FILESIZE_EXCEEDED) {
         throw TransportError(TransportError::Kind::too_large,
                              "reply larger than " + std::to_string(request.max_body_bytes) + " bytes");
     }
@@ -316,7 +322,7 @@ Response perform_once(const Request& request, std::string& redirect_url) {
         throw TransportError(TransportError::Kind::timeout,
                              "no data for " + std::to_string(watch.limit.count()) + " ms");
     }
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && !cut) {
         std::string reason = errbuf[0] ? errbuf : curl_easy_strerror(code);
         while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
         throw TransportError(kind_of(code), reason);
@@ -334,6 +340,8 @@ Response perform_once(const Request& request, std::string& redirect_url) {
     }
     response.body = std::move(sink.body);
     response.headers = std::move(sink.headers);
+    // (curl closes a connection whose reply was left unread.)
+    response.cut = cut;
     return response;
 }
 

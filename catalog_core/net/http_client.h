@@ -35,6 +35,10 @@ struct Request {
     // Optional limit on the whole transfer; zero means none.
     std::chrono::milliseconds total_timeout{0};
     std::size_t max_body_bytes = DEFAULT_MAX_BODY_BYTES;
+    // A reply body longer than the cap: false, the request fails (too_large);
+    // true, the first max_body_bytes are kept, the rest is not read and the
+    // response says so (Response::cut). Not for a streamed body (on_body).
+    bool cut_at_cap = false;
     // 0: a redirect reply is returned as it is. A followed redirect to
     // another origin (scheme, host, port) carries only the User-Agent, Accept
     // and Accept-Language headers: keys and tokens stay with the first server.
@@ -58,6 +62,7 @@ struct Response {
     std::string body;  // raw bytes
     Headers headers;   // names in lower case
     std::string effective_url;
+    bool cut = false;  // the body stops at the cap (Request::cut_at_cap)
     std::string header(std::string_view name) const;
 };
 

@@ -224,6 +224,30 @@ TEST_F(HttpClientTest, BodiesOverTheCapStopWhetherSizedOrChunked) {
     EXPECT_EQ(http::perform(r).body.size(), 20000u);
 }
 
+TEST_F(HttpClientTest, ABodyCutAtTheCapKeepsItsHeadWhenAskedTo) {
+    for (bool chunked : {false, true}) {
+        FaultRule rule;
+        rule.path = "/big";
+        rule.chunked = chunked;
+        rule.slow_chunk_bytes = 1000;
+        fake.add_fault(rule);
+        auto r = request("GET", "/big");
+        r.max_body_bytes = 4500;
+        r.cut_at_cap = true;
+        const http::Response reply = http::perform(r);
+        EXPECT_EQ(reply.status, 200) << chunked;
+        EXPECT_TRUE(reply.cut) << chunked;
+        EXPECT_EQ(reply.body, std::string(4500, 'x')) << chunked;
+        EXPECT_EQ(reply.header("content-type"), "text/plain") << chunked;
+    }
+    // A body within the cap is whole, and the next request still goes through.
+    auto r = request("GET", "/big");
+    r.cut_at_cap = true;
+    const http::Response whole = http::perform(r);
+    EXPECT_FALSE(whole.cut);
+    EXPECT_EQ(whole.body.size(), 20000u);
+}
+
 TEST_F(HttpClientTest, SilentServerTimesOutButSlowMovingReplyCompletes) {
     FaultRule silent;
     silent.path = "/big";

@@ -1,6 +1,7 @@
 // The fake account service's server: TLS set-up, life cycle and the way one
 // request is logged, bent by a fault and answered.
 #include "tests/support/fake_backend_impl.h"
+#include "tests/support/loopback_sockets.h"
 #include "catalog_core/text/ascii_text.h"
 
 #include "catalog_core/base/json_access.h"
@@ -113,27 +114,6 @@ void send(httplib::Response& res, const FakeReply& reply, const FaultRule* fault
                                  sink.write(body->data() + offset, n);
                                  return true;
                              });
-}
-
-// Shuts down the server's end of its connections (sockets of this process
-// whose own end is the fake's port and that have a peer; with a peer port,
-// only the connection from there). Stopping uses it so that a stopped fake
-// answers nothing more and never waits out the keep-alive time of a client
-// that holds its connection; a `drop` fault uses it to break one connection.
-void sever_connections(int port, int peer_port = 0) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        const std::string name = entry.path().filename().string();
-        int fd = -1;
-        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t local_len = sizeof local, peer_len = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) != 0) continue;
-        if (local.sin_family != AF_INET || ntohs(local.sin_port) != port) continue;
-        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0) continue;
-        if (peer_port != 0 && ntohs(peer.sin_port) != peer_port) continue;
-        ::shutdown(fd, SHUT_RDWR);
-    }
 }
 
 }  // namespace
