@@ -14,6 +14,7 @@ constexpr const char* COMMERCE_CATEGORY = "E-ticaret SEO";
 constexpr const char* STRUCTURE_CATEGORY = "Site Yapısı";
 constexpr const char* INTERNATIONAL_CATEGORY = "Uluslararası SEO";
 constexpr const char* SITE_TYPE = "Site";
+constexpr const char* SITEMAP_CHECK = "sitemap.xml";  // a check name, shown as it is; tl-not-a-key
 
 RecordedCheck checked(std::string_view severity_text, std::string_view category, std::string_view type,
                       std::string_view url, std::string_view check, std::string_view current,
@@ -83,22 +84,22 @@ RecordedCheck robots_check(const std::string& robots_url, int status) {
 
 RecordedCheck sitemap_check(const SitemapRecord& sitemap) {
     if (sitemap.status == 200 && sitemap.html) {
-        return checked(severity::WARNING, TECHNICAL, SITE_TYPE, sitemap.url, "sitemap.xml",
+        return checked(severity::WARNING, TECHNICAL, SITE_TYPE, sitemap.url, SITEMAP_CHECK,
                        "HTTP 200 • XML yerine HTML sayfası döndü", "Storefront sitemap erişimini kontrol edin.",
                        "TECH.SITEMAP");
     }
     if (sitemap.status == 200 && sitemap.cut) {
-        return checked(severity::INFO, TECHNICAL, SITE_TYPE, sitemap.url, "sitemap.xml",
+        return checked(severity::INFO, TECHNICAL, SITE_TYPE, sitemap.url, SITEMAP_CHECK,
                        sitemap_reach_text(sitemap) + " • boyut sınırında kesildi, eksik okundu",
                        "Sitemap okuma sınırını aştı; bu taramada sitemap kapsamı denetlenmedi.", "TECH.SITEMAP");
     }
     if (sitemap.status == 200) {
-        return checked(severity::GOOD, TECHNICAL, SITE_TYPE, sitemap.url, "sitemap.xml", sitemap_reach_text(sitemap),
+        return checked(severity::GOOD, TECHNICAL, SITE_TYPE, sitemap.url, SITEMAP_CHECK, sitemap_reach_text(sitemap),
                        "Shopify sitemap çıktısı okunabiliyor.", "TECH.SITEMAP", false);
     }
     std::string current = "HTTP " + std::to_string(sitemap.status);
     if (!sitemap.error.empty()) current += " • " + sitemap.error;
-    return checked(severity::WARNING, TECHNICAL, SITE_TYPE, sitemap.url, "sitemap.xml", current,
+    return checked(severity::WARNING, TECHNICAL, SITE_TYPE, sitemap.url, SITEMAP_CHECK, current,
                    "Storefront sitemap erişimini kontrol edin.", "TECH.SITEMAP");
 }
 
