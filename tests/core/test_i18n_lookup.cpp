@@ -220,7 +220,9 @@ TEST(DynamicUiPatterns, MissingKeyShowsTheKey) {
 
 TEST(DynamicUiPatterns, EveryRowMatchesItsOwnSentence) {
     const auto& rows = dynamic_ui_patterns();
-    ASSERT_EQ(rows.size(), 47u);  // the 36 sentences of the pages and the 11 synchronisation progress lines
+    // The 36 sentences of the pages, the 11 synchronisation progress lines and
+    // the 26 sentences of the storefront scan.
+    ASSERT_EQ(rows.size(), 73u);
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string sentence = rows[i].sentence;
         TextParams expected;
