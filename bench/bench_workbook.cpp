@@ -3,6 +3,7 @@
 // building and reading the same workbook. After the Google Benchmark runs it
 // prints both times and the peak memory each side added, each operation run in
 // a process of its own.
+#include "bench/side_by_side.h"
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/workbook/localized_rows.h"
 #include "catalog_core/workbook/workbook_load.h"
@@ -123,49 +124,6 @@ BENCHMARK(BM_ReadProductWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- side by side
 
-struct Measure {
-    double seconds = 0;
-    double peak_added_mb = 0;
-};
-
-// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
-long status_kb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) != 0) continue;
-        const size_t digits = line.find_first_of("0123456789");
-        long kb = 0;
-        if (digits != std::string::npos) std::from_chars(line.data() + digits, line.data() + line.size(), kb);
-        return kb;
-    }
-    return 0;
-}
-
-// Runs the operation in a child process: its time, and its peak resident
-// memory above what it had when it started (the peak is reset first).
-Measure in_child(const std::function<void()>& op) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long base = status_kb("VmRSS");
-        const auto start = std::chrono::steady_clock::now();
-        op();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double result[2] = {seconds, static_cast<double>(status_kb("VmHWM") - base) / 1024.0};
-        [[maybe_unused]] const auto written = ::write(fds[1], result, sizeof result);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    double result[2] = {0, 0};
-    [[maybe_unused]] const auto got = ::read(fds[0], result, sizeof result);
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return {result[0], result[1]};
-}
-
 const char* OPENPYXL_SIDE = R"py(
 import json, sys, time
 import openpyxl
@@ -243,39 +201,8 @@ seconds = time.perf_counter() - start
 print(json.dumps({"seconds": seconds, "peak_added_mb": (status_kb("VmHWM") - base) / 1024.0}))
 )py";
 
-std::optional<Measure> openpyxl_side(const std::string& mode, const fs::path& data, const fs::path& xlsx) {
-    const fs::path script = bench_dir() / "openpyxl_side.py";
-    std::ofstream(script) << OPENPYXL_SIDE;
-    const std::string command = "/usr/bin/python3 " + script.string() + " " + mode + " " + data.string() + " " +
-                                xlsx.string() + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    if (::pclose(pipe) != 0) return std::nullopt;
-    const auto parsed = json::parse(out);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    const auto& o = parsed->get_object();
-    return Measure{o.at("seconds").to_number<double>(), o.at("peak_added_mb").to_number<double>()};
-}
-
-// A number with a fixed count of decimals, whatever the process locale.
-std::string fixed(double value, int decimals) {
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(buf, end);
-}
-
-void print_line(const char* what, const Measure& ours, const std::optional<Measure>& theirs) {
-    std::cout << what << ": this program " << fixed(ours.seconds, 3) << " s, peak +" << fixed(ours.peak_added_mb, 1)
-              << " MB";
-    if (theirs) {
-        std::cout << "   openpyxl " << fixed(theirs->seconds, 3) << " s, peak +" << fixed(theirs->peak_added_mb, 1)
-                  << " MB   time ratio " << fixed(ours.seconds / theirs->seconds, 3) << "\n";
-    } else {
-        std::cout << "   openpyxl not available (/usr/bin/python3 with python3-openpyxl)\n";
-    }
+std::optional<bench::Measure> openpyxl_side(const std::string& mode, const fs::path& data, const fs::path& xlsx) {
+    return bench::python_side(bench_dir() / "openpyxl_side.py", OPENPYXL_SIDE, {mode, data.string(), xlsx.string()});
 }
 
 void side_by_side() {
@@ -290,13 +217,13 @@ void side_by_side() {
 
     std::cout << "\n" << ROWS << " product rows, 12 columns, descriptions of 1-3 KB; each operation in a process of its own"
               << std::endl;
-    const Measure write = in_child([] { write_product_workbook(rows(), bench_dir() / "ours.xlsx"); });
+    const bench::Measure write = bench::in_child([] { write_product_workbook(rows(), bench_dir() / "ours.xlsx"); });
     const auto their_write = openpyxl_side("write", data, bench_dir() / "theirs.xlsx");
-    print_line("write", write, their_write);
-    const Measure read = in_child([] { benchmark::DoNotOptimize(read_product_workbook(bench_dir() / "ours.xlsx")); });
+    bench::print_line("write", write, their_write);
+    const bench::Measure read = bench::in_child([] { benchmark::DoNotOptimize(read_product_workbook(bench_dir() / "ours.xlsx")); });
     const auto their_read = openpyxl_side("read", data, bench_dir() / "ours.xlsx");
-    print_line("read", read, their_read);
-    std::cout << "file size " << fixed(static_cast<double>(fs::file_size(bench_dir() / "ours.xlsx")) / 1048576.0, 1)
+    bench::print_line("read", read, their_read);
+    std::cout << "file size " << bench::fixed(static_cast<double>(fs::file_size(bench_dir() / "ours.xlsx")) / 1048576.0, 1)
               << " MB" << std::endl;
 }
 
