@@ -6,6 +6,12 @@
 namespace tessellor::testing {
 
 ProgramWithTaxonomy::ProgramWithTaxonomy(const std::filesystem::path& dir) {
+    // The language packs move along, so a window made later finds them.
+    const std::filesystem::path packs = app_paths().LOCALES_DIR;
+    std::filesystem::create_directories(dir / "locales");
+    for (const auto& entry : std::filesystem::directory_iterator(packs)) {
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir / "locales" / entry.path().filename());
+    }
     set_program_dir_for_tests(dir);
     write_taxonomy_file(app_paths().TAXONOMY_BUNDLE_DIR, "tr", taxonomy_fixture_text("tr"));
     write_taxonomy_file(app_paths().TAXONOMY_BUNDLE_DIR, "en", taxonomy_fixture_text("en"));

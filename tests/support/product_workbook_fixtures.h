@@ -11,7 +11,8 @@
 namespace tessellor::testing {
 
 // Points the program folder at dir (for its taxonomy folder) with the Turkish
-// and English test taxonomies in it; the previous folder comes back at the end.
+// and English test taxonomies and the built language packs in it; the
+// previous folder comes back at the end.
 class ProgramWithTaxonomy {
 public:
     explicit ProgramWithTaxonomy(const std::filesystem::path& dir);
