@@ -130,13 +130,6 @@ import openpyxl
 from openpyxl.comments import Comment
 from openpyxl.styles import Alignment, Font, PatternFill
 
-def status_kb(field):
-    with open("/proc/self/status") as f:
-        for line in f:
-            if line.startswith(field):
-                return int(line.split(":")[1].split()[0])
-    return 0
-
 def guard(v):
     if isinstance(v, str) and v:
         probe = v.lstrip(" \t\r\n")
@@ -151,10 +144,7 @@ keys = ["product_id", "title", "vendor", "product_type", "category", "category_i
 headers = ["Product ID", "Ürün Adı", "Marka", "Product Type", "Shopify Kategori", "Shopify Kategori ID", "Etiketler",
            "Açıklama", "SEO Başlığı", "SEO Meta Açıklaması", "URL Tanıtıcısı", "Durum"]
 widths = [28, 42, 20, 22, 52, 34, 42, 55, 42, 55, 36, 16]
-with open("/proc/self/clear_refs", "w") as f:
-    f.write("5")
-base = status_kb("VmRSS")
-start = time.perf_counter()
+started = measure_start()
 if mode == "write":
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -197,8 +187,7 @@ else:
             row[label] = v
         out.append(row)
     assert len(out) == len(rows)
-seconds = time.perf_counter() - start
-print(json.dumps({"seconds": seconds, "peak_added_mb": (status_kb("VmHWM") - base) / 1024.0}))
+measure_report(started)
 )py";
 
 std::optional<bench::Measure> openpyxl_side(const std::string& mode, const fs::path& data, const fs::path& xlsx) {

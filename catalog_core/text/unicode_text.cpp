@@ -6,6 +6,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,18 +50,51 @@ std::size_t code_point_count(std::string_view utf8) {
     return count;
 }
 
+namespace {
+
+// The length of a sequence by its lead byte; 0 for a byte no sequence starts with.
+constexpr auto SEQUENCE_LENGTH = [] {
+    struct Table {
+        unsigned char of[256];
+    } t{};
+    for (int c = 0; c < 256; ++c) t.of[c] = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+    return t;
+}();
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+// Eight bytes are looked at together: an ASCII word is passed over whole, and
+// otherwise the ASCII bytes before the first high byte are.
 bool is_valid_utf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    const auto n = static_cast<int32_t>(s.size());
-    auto i = static_cast<int32_t>(ascii_prefix(s));
-    while (i < n) {
-        if (p[i] < 0x80) {  // runs of ASCII need no decoding
-            i += static_cast<int32_t>(ascii_prefix(s.substr(static_cast<size_t>(i))));
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const unsigned char* const end = p + s.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t high = word & 0x8080808080808080ULL;
+            if (!high) {
+                p += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(high) >> 3;
+        }
+        const unsigned char c = *p;
+        const unsigned length = SEQUENCE_LENGTH.of[c];
+        if (length == 1) {
+            ++p;
             continue;
         }
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (c < 0) return false;
+        if (length == 0 || end - p < static_cast<std::ptrdiff_t>(length)) return false;
+        if (!continuation(p[1])) return false;
+        if (length >= 3 && !continuation(p[2])) return false;
+        if (length == 4 && !continuation(p[3])) return false;
+        if (length == 3 && ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F))) return false;
+        if (length == 4 && ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F))) return false;
+        p += length;
     }
     return true;
 }

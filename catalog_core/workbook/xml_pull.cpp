@@ -81,24 +81,32 @@ std::string xml_as_utf8(std::string bytes) {
 }
 
 void append_decoded(std::string_view raw, std::string& out) {
-    size_t start = 0;
-    while (start < raw.size()) {
-        const size_t special = raw.find_first_of("&\r", start);
-        if (special == std::string_view::npos) {
-            out.append(raw, start);
-            return;
-        }
-        out.append(raw, start, special - start);
-        if (raw[special] == '\r') {
+    // References and carriage returns are rare: find each kind with memchr
+    // (a scan for either of two characters would test every byte twice).
+    const char* p = raw.data();
+    const char* const end = p + raw.size();
+    auto next_of = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* amp = next_of(p, '&');
+    const char* cr = next_of(p, '\r');
+    while (true) {
+        const char* special = amp < cr ? amp : cr;
+        out.append(p, special);
+        if (special == end) return;
+        if (*special == '\r') {
             out.push_back('\n');
-            start = special + 1;
-            if (start < raw.size() && raw[start] == '\n') ++start;
-            continue;
+            p = special + 1;
+            if (p < end && *p == '\n') ++p;
+        } else {
+            const char* semi = next_of(special + 1, ';');
+            if (semi == end || semi - special > 12) throw XmlError("unterminated reference");
+            append_reference(std::string_view(special + 1, static_cast<size_t>(semi - special - 1)), out);
+            p = semi + 1;
         }
-        const size_t semi = raw.find(';', special + 1);
-        if (semi == std::string_view::npos || semi - special > 12) throw XmlError("unterminated reference");
-        append_reference(raw.substr(special + 1, semi - special - 1), out);
-        start = semi + 1;
+        if (amp < p) amp = next_of(p, '&');
+        if (cr < p) cr = next_of(p, '\r');
     }
 }
 

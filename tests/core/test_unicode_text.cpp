@@ -31,10 +31,17 @@ TEST(UnicodeText, Utf8ValidityAtEveryLengthAndBoundary) {
         {"\xF4\x90\x80\x80", false},                 // past U+10FFFF
         {"\xF5\x80\x80\x80", false},
         {"\xC3\x28", false},                         // a lead byte without its continuation
+        {"abcde\xE2\x82\xAC" "fgh", true},            // a sequence across the end of an eight-byte word
+        {"abcdefg\xF0\x9F\x98\x80", true},
+        {"abcdef\xC3\x28" "xyz12345", false},          // the bad byte in the middle of a word
+        {"abcdefg\xED\xA0\x80" "1234567", false},
+        {"çaşıöğüİ iş güç ılık öğle şişe çiçek", true},  // high bytes in nearly every word
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
-        if (!c.valid) EXPECT_TRUE(text::is_valid_utf8(text::valid_utf8(c.bytes)));
+        if (!c.valid) {
+            EXPECT_TRUE(text::is_valid_utf8(text::valid_utf8(c.bytes)));
+        }
     }
     EXPECT_TRUE(text::is_ascii(long_ascii));
     EXPECT_FALSE(text::is_ascii(long_ascii + "ı"));
