@@ -75,6 +75,12 @@ void apply_pending_collection_changes(ManagerApp& app);
 void _start_targeted_collection_refresh(ManagerApp& app, const CollectionWriteMarker& marker,
                                         std::function<void()> fallback);
 
+// The collection workbook: export of the ticked (or all) stored collections,
+// and the load that compares an edited workbook with the stored collections
+// on a worker and opens its preview.
+void export_collections_excel(ManagerApp& app);
+void load_excel_changes(ManagerApp& app);
+
 void discard_collection_changes(ManagerApp& app);
 void show_collection_help(ManagerApp& app);
 void quick_add_collection(ManagerApp& app);

@@ -7,6 +7,7 @@
 #include "catalog_core/collections/collection_apply.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct CollectionsState {
     // What the last collection apply run was about to write; the reload its
     // end requests reads back only those collections, then forgets it.
     std::optional<CollectionWriteMarker> _tl_perf_collection_marker;
+    // The open preview window of the last collection workbook load.
+    QPointer<QWidget> collection_excel_preview;
     // The page: built once by _build_collections_tab.
     QPointer<CollectionsPage> collections_page;
 };

@@ -77,8 +77,8 @@ QWidget* action_row(ManagerApp& app, CollectionsPage& page, QWidget* parent) {
     app.collection_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
     layout->addWidget(elided_text(row, *app.collection_sync_var, "#666666", "collectionSyncLabel"), 1);
     layout->addWidget(separator(row));
-    page.export_btn = make_button(row, "Excel Çıktısı");
-    page.import_btn = make_button(row, "Excel Yükle / Önizle");
+    page.export_btn = command_button(app, row, "Excel Çıktısı", [&app] { export_collections_excel(app); });
+    page.import_btn = command_button(app, row, "Excel Yükle / Önizle", [&app] { load_excel_changes(app); });
     layout->addWidget(page.export_btn);
     layout->addWidget(page.import_btn);
     layout->addWidget(separator(row));

@@ -3,6 +3,9 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/store_profile.h"
+#include "catalog_core/collections/collection_workbook_review.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "desktop/collections/collection_excel_preview.h"
 #include "desktop/collections/quick_add_dialog.h"
 #include "tests/desktop/collections_test_support.h"
 #include "tests/desktop/screenshot_support.h"
@@ -71,6 +74,30 @@ void shoot_in(const std::string& language, const std::string& suffix) {
     testing::pump();
     testing::save_screenshot(dialog, "collections_quick_add_automated" + suffix);
     dialog->close();
+
+    // The workbook preview and its row editor.
+    const auto row = [](json::object cells) { return cells; };
+    app.excel_plan = {};
+    for (const json::object& cells : {
+             row({{"Collection ID", testing::collection_id(11)}, {"Tip", ui_text("MANUEL")}, {"Koleksiyon Adı", "Kalıcı Ojeler 2025"},
+                  {"Koleksiyon Açıklaması", std::string(120, 'a')}, {"SEO Başlığı", std::string(30, 's')},
+                  {"SEO Meta Açıklaması", std::string(100, 'm')}, {"URL Tanıtıcısı", "koleksiyon-11"},
+                  {"Koleksiyon Görsel URL", ""}}),
+             row({{"Tip", ui_text("OTOMATİK")}, {"Koleksiyon Adı", "Oje Setleri"}, {"Koşullar", "Etiket = set\nBaşlık içerir Oje"},
+                  {"Eşleşme", ui_text("TÜMÜ")}}),
+             row({{"Tip", ui_text("MANUEL")}, {"Koleksiyon Adı", "Base Coat"}}),
+         }) {
+        if (auto item = _excel_row_to_plan(cells, {}, app.collection_by_id)) app.excel_plan.push_back(std::move(*item));
+    }
+    CollectionExcelPreview* preview = _show_excel_preview(app);
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    testing::save_screenshot(preview, "collections_excel_preview" + suffix);
+    CollectionRowEditor* row_editor = _edit_excel_preview_field(app, 0, preview);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(row_editor));
+    testing::save_screenshot(row_editor, "collections_excel_row_editor" + suffix);
+    row_editor->close();
+    preview->close();
 }
 
 TEST(CollectionsScreenshots, PageEditorAndQuickAddInTurkishAndEnglish) {
