@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/base/time_stamps.h"
 #include "catalog_core/collections/collection_entries.h"
 #include "catalog_core/collections/collection_form.h"
 #include "catalog_core/collections/collection_write_documents.h"
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,22 +27,6 @@ constexpr std::size_t PREVIEW_VALUE = 80;
 constexpr std::size_t RESULT_ERROR_LINES = 8;
 
 std::string number(std::size_t n) { return std::to_string(n); }
-
-std::tm local_time(std::time_t t) {
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    return tm;
-}
-
-std::string formatted(const std::tm& tm, const char* format) {
-    char buffer[32];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
-    return std::string(buffer, n);
-}
 
 // Claims the name by creating the empty file; false when it already exists.
 bool claim(const std::filesystem::path& path) {
@@ -140,23 +124,9 @@ std::optional<std::string> collection_write_failure(const json::object& data, co
     return std::nullopt;
 }
 
-std::string local_iso_now_with_micros() {
-    const auto now = std::chrono::system_clock::now();
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
-    std::string text = formatted(local_time(std::chrono::system_clock::to_time_t(now)), "%Y-%m-%dT%H:%M:%S");
-    if (micros == 0) return text;
-    std::string fraction(6, '0');
-    auto rest = micros;
-    for (std::size_t i = fraction.size(); i-- > 0 && rest > 0; rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
-    text += "." + fraction;
-    return text;
-}
-
 std::filesystem::path write_collection_backup(const std::filesystem::path& folder, const json::array& plan) {
     std::filesystem::create_directories(folder);
-    const std::string stem =
-        "collections_pending_" + formatted(local_time(std::time(nullptr)), "%Y%m%d_%H%M%S");
+    const std::string stem = "collections_pending_" + local_file_stamp_now();
     std::filesystem::path path;
     for (int n = 1;; ++n) {
         path = folder / (n == 1 ? stem + ".json" : stem + "_" + std::to_string(n) + ".json");

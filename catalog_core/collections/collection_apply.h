@@ -47,9 +47,6 @@ std::optional<std::string> collection_write_failure(const json::object& data, co
 // by an earlier file gets "_2", "_3", ...; the name is claimed before the
 // content is written to a temporary file and renamed over it). The path.
 std::filesystem::path write_collection_backup(const std::filesystem::path& folder, const json::array& plan);
-// Local ISO date and time with microseconds ("2026-01-05T10:11:12.000345",
-// the fraction left out when it is 0).
-std::string local_iso_now_with_micros();
 
 // What a run did, handed from its worker to the window thread.
 struct CollectionApplyOutcome {

@@ -30,13 +30,6 @@ void copy_keys(json::object& to, const json::object& from, std::initializer_list
     }
 }
 
-bool holds_any(const json::object& payload, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        if (json::find(payload, key)) return true;
-    }
-    return false;
-}
-
 std::string seo_pair(const std::string& title, const std::string& description) { return title + " | " + description; }
 
 json::object rule_payload(const json::object& rule) {

@@ -44,7 +44,7 @@ CollectionRow prepare_collection_row(const json::object& stored, const json::obj
 
 // The list's filters, as the page's choices hold them (Turkish source phrases).
 struct CollectionFilter {
-    std::string query;           // the search text as typed
+    std::string query = {};      // the search text as typed
     std::string type = "Tümü";   // "Otomatik", "Manuel"
     std::string score = "Tümü";  // "0-39", "40-69", "70-100"
     std::string status = "Tümü"; // "SEO eksiği", "Görselsiz", "Boş koleksiyon", "Eksiksiz 100"
@@ -57,7 +57,7 @@ bool collection_row_passes(const CollectionRow& row, const CollectionFilter& fil
 // The order of the list: a heading sort (field of the shown record,
 // direction) or else the "Sırala" mode over the stored record.
 struct CollectionSort {
-    std::string heading;  // "pick", "title", "type", "count", "score", "status"; empty: the mode
+    std::string heading = {};  // "pick", "title", "type", "count", "score", "status"; empty: the mode
     bool descending = false;
     std::string mode = "Ad A→Z";  // source phrase of the "Sırala" choice
 };

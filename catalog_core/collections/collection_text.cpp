@@ -58,4 +58,16 @@ const json::array& collection_rules(const json::object& record) {
     return json::get_array(json::get_object(record, "ruleSet"), "rules");
 }
 
+bool collection_has_advanced_rules(const json::object& record) {
+    for (const auto& rule : collection_rules(record)) {
+        if (!rule.is_object()) continue;
+        const auto& condition = json::get_object(rule.get_object(), "conditionObject");
+        if (json::find(condition, "metafieldDefinition") ||
+            json::get_string(condition, "__typename") == "CollectionRuleProductCategoryCondition") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace tessellor

@@ -29,5 +29,9 @@ std::string collection_image_url(const json::object& record);
 std::int64_t collection_product_count(const json::object& record);
 bool collection_has_rule_set(const json::object& record);
 const json::array& collection_rules(const json::object& record);
+// A rule on a metafield definition or a product category: such rules are
+// never edited by the program (the editor shows them read-only, the workbook
+// refuses to change them).
+bool collection_has_advanced_rules(const json::object& record);
 
 }  // namespace tessellor

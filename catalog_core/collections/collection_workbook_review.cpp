@@ -80,18 +80,6 @@ json::object rule_set_of(const std::string& match, json::array rules) {
     return json::object{{"appliedDisjunctively", match == "ANY"}, {"rules", std::move(rules)}};
 }
 
-bool has_advanced_rules(const json::object& record) {
-    for (const auto& rule : collection_rules(record)) {
-        if (!rule.is_object()) continue;
-        const auto& condition = json::get_object(rule.get_object(), "conditionObject");
-        if (json::find(condition, "metafieldDefinition") ||
-            json::get_string(condition, "__typename") == "CollectionRuleProductCategoryCondition") {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Rule cell lines as one text: line ends normalised, lines trimmed, empty ones dropped.
 std::string rule_lines(const std::string& text) { return description_box_text(text); }
 
@@ -150,7 +138,7 @@ void review_rules(const Row& row, const json::object& stored, const std::string&
     const bool match_changed = row.edited(MATCH) && match != old_match;
     const bool text_changed = row.edited(RULES) && rule_lines(row.text(RULES)) != rule_lines(old_text);
     if (!match_changed && !text_changed) return;
-    const bool advanced = has_advanced_rules(stored);
+    const bool advanced = collection_has_advanced_rules(stored);
     const auto refuse_advanced = [&title] {
         refuse("{title}: gelişmiş kategori/metafield koşulu Excel'den değiştirilmez.", {{"title", title}});
     };

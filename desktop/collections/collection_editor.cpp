@@ -78,18 +78,6 @@ std::string text_of(const QLineEdit* entry) { return ss(entry->text()); }
 std::string text_of(const QComboBox* combo) { return ss(combo->currentText()); }
 std::string text_of(const QPlainTextEdit* box) { return ss(box->toPlainText()); }
 
-bool has_advanced_rules(const json::object& record) {
-    for (const auto& rule : collection_rules(record)) {
-        if (!rule.is_object()) continue;
-        const auto& condition = json::get_object(rule.get_object(), "conditionObject");
-        if (json::find(condition, "metafieldDefinition") ||
-            json::get_string(condition, "__typename") == "CollectionRuleProductCategoryCondition") {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string score_text(const json::object& record) {
     const CollectionCompleteness result = collection_completeness(record);
     std::string text = ui_text("Doluluk:") + " " + std::to_string(result.score) + "/100";
@@ -308,7 +296,7 @@ void CollectionEditor::fill(const json::object& shown, bool rules_dirty, bool im
     if (!collection_has_rule_set(shown)) {
         rule_note->setText(qs(ui_text("Manuel koleksiyon: otomatik kural kullanılmaz.")));
         set_rule_editor_state(false);
-    } else if (has_advanced_rules(shown)) {
+    } else if (collection_has_advanced_rules(shown)) {
         rule_note->setText(qs(ui_text("Gelişmiş kategori/metafield kuralı var; bu kurallar güvenlik için salt okunur.")));
         set_rule_editor_state(false);
     } else {

@@ -9,6 +9,7 @@
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "tests/support/json_text.h"
+#include "tests/support/shipped_packs.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ namespace {
 using testing::line;
 using testing::object_from;
 
-class Packs : public ::testing::Environment {
-public:
-    void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
-};
-const auto* const packs = ::testing::AddGlobalTestEnvironment(new Packs);
+const auto* const packs = ::testing::AddGlobalTestEnvironment(new testing::TurkishPacksEnvironment);
 
 json::object pending_map() {
     return object_from(R"j({

@@ -13,6 +13,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/text/normalizers.h"
 #include "tests/support/json_text.h"
+#include "tests/support/shipped_packs.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,7 @@ namespace {
 using testing::line;
 using testing::object_from;
 
-class Packs : public ::testing::Environment {
-public:
-    void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
-};
-const auto* const packs = ::testing::AddGlobalTestEnvironment(new Packs);
+const auto* const packs = ::testing::AddGlobalTestEnvironment(new testing::TurkishPacksEnvironment);
 
 json::object base_record() {
     return object_from(R"({

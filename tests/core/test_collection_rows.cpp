@@ -5,6 +5,7 @@
 #include "catalog_core/collections/collection_rows.h"
 #include "catalog_core/i18n/i18n.h"
 #include "tests/support/json_text.h"
+#include "tests/support/shipped_packs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ namespace {
 
 using testing::object_from;
 
-class Packs : public ::testing::Environment {
-public:
-    void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
-};
-const auto* const packs = ::testing::AddGlobalTestEnvironment(new Packs);
+const auto* const packs = ::testing::AddGlobalTestEnvironment(new testing::TurkishPacksEnvironment);
 
 std::vector<json::object> records() {
     return {

@@ -115,8 +115,8 @@ TEST_F(CollectionSyncTest, AFailedSyncReportsAndKeepsTheRecords) {
     FaultRule fault;
     fault.path = READ_PATH;
     fault.times = -1;
-    fault.status = 500;
-    fault.body = R"({"error":"boom"})";
+    fault.status = 400;  // a refusal that no repeat can mend: the sync fails at once
+    fault.body = R"({"error":"bad_request", "message": "boom"})";
     backend.fake.add_fault(fault);
     load_collections(app);
     ASSERT_TRUE(pump_until([&] { return !_busy_operation_running_for_app(app) && !boxes.boxes().empty(); }, 20000));
