@@ -326,6 +326,9 @@ boost::json::object SecureBackendShopifyClient::mutation(const std::string& docu
     const KestrovaAuthSession session = _ensure_account_session();
     const boost::json::object vars = variables.value_or(boost::json::object{});
     const std::string key = trim_text(idempotency_key).empty() ? derived_write_key(operation, shop_, vars) : idempotency_key;
+    for (std::size_t i = 0; i < std::size(WHITELISTED_WRITES); ++i) {
+        if (operation == WHITELISTED_WRITES[i].operation) ++writes_sent_[i];
+    }
     boost::json::object reply;
     try {
         reply = backend_.shopify_mutation(session.access_token, shop_, operation, vars, key);
@@ -343,6 +346,13 @@ boost::json::object SecureBackendShopifyClient::mutation(const std::string& docu
     // `data` holds (often nothing, so no userErrors would show the failure).
     if (const boost::json::value* errors = errors_of(reply)) throw ShopifyError(graphql_error_text(*errors));
     return data_of(reply);
+}
+
+std::uint64_t SecureBackendShopifyClient::writes_sent(std::string_view operation) const {
+    for (std::size_t i = 0; i < std::size(WHITELISTED_WRITES); ++i) {
+        if (operation == WHITELISTED_WRITES[i].operation) return writes_sent_[i].load();
+    }
+    return 0;
 }
 
 double SecureBackendShopifyClient::_throttle_wait_seconds(const boost::json::object& reply, int attempt) {

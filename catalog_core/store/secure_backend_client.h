@@ -7,12 +7,15 @@
 
 #include <boost/json.hpp>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tessellor {
 
@@ -68,6 +71,12 @@ public:
                                  const std::string& scope = "write_products", const std::string& context = "collection",
                                  const std::string& idempotency_key = "");
 
+    // The writes of one whitelisted operation ("product_update", ...) this
+    // client has sent, whatever their outcome (a write that failed on the way
+    // may still have landed); 0 for any other name. Pages that hold records
+    // read before a write tell by it that the store may have changed since.
+    std::uint64_t writes_sent(std::string_view operation) const;
+
     static double _throttle_wait_seconds(const boost::json::object& reply, int attempt = 0);
 
     // Throttle waits go through this (tests record them instead of sleeping).
@@ -105,6 +114,7 @@ private:
     SleepFunction sleep_;
     RefusalHandler refused_;
     ReadPacing pacing_;
+    std::array<std::atomic<std::uint64_t>, std::size(WHITELISTED_WRITES)> writes_sent_{};
 };
 
 // The document without its comments ("#" to the end of the line).
