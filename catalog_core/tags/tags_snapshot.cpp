@@ -35,7 +35,8 @@ std::vector<std::size_t> TagIndex::matching(std::string_view search) const {
 
 TagIndex build_tag_index(const RecordList& products) {
     TagIndex index;
-    for (const RecordPtr& product : products) {
+    for (std::size_t at = 0; at < products.size(); ++at) {
+        const RecordPtr& product = products[at];
         if (!product) continue;
         const std::string id = json::get_string(*product, "id");
         std::unordered_set<std::string> carried;
@@ -43,8 +44,9 @@ TagIndex build_tag_index(const RecordList& products) {
             std::string tag = text::trim_space(json::text_of(raw));
             if (tag.empty() || !carried.insert(tag).second) continue;
             auto [found, added] = index.position.try_emplace(tag, index.entries.size());
-            if (added) index.entries.push_back(TagEntry{tag, normalize_label(tag), {}});
+            if (added) index.entries.push_back(TagEntry{tag, normalize_label(tag), {}, {}});
             index.entries[found->second].product_ids.push_back(id);
+            index.entries[found->second].positions.push_back(at);
         }
     }
     index.sorted.resize(index.entries.size());

@@ -20,6 +20,7 @@ struct TagEntry {
     std::string tag;                       // trimmed, as first seen
     std::string key;                       // its normalize_label form
     std::vector<std::string> product_ids;  // the fetched products carrying it, in fetch order
+    std::vector<std::size_t> positions;    // the same products as positions in the fetched list
     std::size_t count() const { return product_ids.size(); }
 };
 

@@ -53,6 +53,10 @@ void _update_pending_controls(ManagerApp& app, const std::string& prefix) {
     }
     if (buttons.discard) buttons.discard->setEnabled(enabled);
     if (prefix == "product") update_cleaner_controls(app, enabled, count);
+    const auto followers = app.pending_control_followers;  // a follower may register another
+    for (const auto& [page, follow] : followers) {
+        if (follow) follow(prefix);
+    }
 }
 
 void _update_all_pending_controls_for_app(ManagerApp& app) {

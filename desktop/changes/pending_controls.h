@@ -14,7 +14,8 @@ class ManagerApp;
 // button reads "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA" and, when N is not 0, " (N)",
 // N being the number of records the product plans write (changed_record_ids)
 // or the number of entries. For "product" the cleaner page's pending line and
-// apply button follow too. Controls not built yet are skipped.
+// apply button follow too, and then the pages registered in
+// pending_control_followers. Controls not built yet are skipped.
 void _update_pending_controls(ManagerApp& app, const std::string& prefix);
 // The three centres at once.
 void _update_all_pending_controls_for_app(ManagerApp& app);

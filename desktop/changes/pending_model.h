@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessellor {
 
@@ -32,6 +33,10 @@ std::size_t _pending_entry_count_for_app(const ManagerApp& app);
 // into the staged plan (_merge_pending_plan); the product and image editors
 // replace it. False when the prefix is unknown or the plan has no id.
 bool _stage_merged_plan_for_app(ManagerApp& app, std::string_view prefix, const PendingPlan& plan);
+// Many plans merged in their order, followed by one control update; the
+// number staged (plans without an id are skipped).
+std::size_t _stage_merged_plans_for_app(ManagerApp& app, std::string_view prefix,
+                                        const std::vector<PendingPlan>& plans);
 bool _stage_replaced_plan_for_app(ManagerApp& app, std::string_view prefix, PendingPlan plan);
 
 }  // namespace tessellor

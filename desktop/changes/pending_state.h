@@ -7,7 +7,10 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 class QPushButton;
 
@@ -36,6 +39,11 @@ struct PendingState {
     // plans); updated with the product controls once the cleaner page made them.
     std::unique_ptr<TextVar> cleaner_pending_var;
     QPointer<QPushButton> cleaner_apply_btn;
+    // Pages that follow a centre's pending set (the tags centre, the bulk
+    // page), by page name: called with the prefix at the end of every
+    // _update_pending_controls, which also ends every apply run. A follower
+    // updates its own controls only.
+    std::map<std::string, std::function<void(const std::string& prefix)>> pending_control_followers;
 };
 
 }  // namespace tessellor

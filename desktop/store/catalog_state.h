@@ -48,6 +48,11 @@ struct CatalogState {
     // page's pending summary, registered by that page.
     std::function<void(const std::string& kind)> update_pending_controls;
     std::function<void()> update_pending_collection_ui;
+
+    // Pages that hold one store's records of their own (the tags centre, the
+    // bulk page), by page name: each empties its records and stops its
+    // running read in the store-session reset.
+    std::map<std::string, std::function<void()>> page_session_resets;
 };
 
 }  // namespace tessellor

@@ -55,6 +55,7 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
         update_ignoring_failure([&app] { app.update_pending_controls("collection"); });
     }
     update_ignoring_failure(app.update_pending_collection_ui);
+    for (const auto& [page, reset] : app.page_session_resets) update_ignoring_failure(reset);
 
     // No page keeps showing the previous store's rows: every catalog page
     // redraws (the visible one now, the others when shown), and so does the

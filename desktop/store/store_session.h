@@ -8,8 +8,10 @@ namespace tessellor {
 class ManagerApp;
 
 // Empties the pending changes, unstaged workbook plans, catalog lists, the
-// cleaner's findings and the product editor's caches, closes the open collection form and brings the
-// pending controls up to date. Never fails as a whole. Window thread.
+// cleaner's findings, the product editor's caches and the records the pages
+// read for themselves (page_session_resets), closes the open collection form
+// and brings the pending controls up to date. Never fails as a whole.
+// Window thread.
 void _reset_store_session_state_for_app(ManagerApp& app);
 
 }  // namespace tessellor

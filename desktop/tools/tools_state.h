@@ -7,9 +7,14 @@
 #include "catalog_core/base/json_io.h"
 #include "desktop/shell/observable.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace tessellor {
+
+class BulkPage;
+class TagsPage;
 
 struct ToolsState {
     // The cleaner's current findings.
@@ -17,6 +22,10 @@ struct ToolsState {
     // The status text of the bulk find-and-replace page's own record fetch;
     // created by that page's builder, absent before it.
     std::unique_ptr<TextVar> bulk_fr_count_var;
+    // The tags centre's and the bulk page's widgets with their state, built
+    // once by their page builders.
+    QPointer<TagsPage> tags_page;
+    QPointer<BulkPage> bulk_page;
 };
 
 }  // namespace tessellor

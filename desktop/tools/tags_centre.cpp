@@ -1,0 +1,174 @@
+// The tags centre's state on the window: its snapshot, the lists, staging
+// and the pending controls, the readiness check and the reset.
+#include "desktop/tools/tags_centre.h"
+
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/pending/pending_map.h"
+#include "catalog_core/tags/tag_plans.h"
+#include "desktop/changes/pending_controls.h"
+#include "desktop/changes/pending_model.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/tools/tag_list_models.h"
+#include "desktop/tools/tags_page.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace tessellor {
+namespace {
+
+const char* const TITLE = "tags.center.title";
+
+bool plan_holds_tags(const ManagerApp& app, const std::string& id) {
+    const PendingPlan* plan = find_pending_plan(app.product_pending, id);
+    return plan && json::find(json::get_object(*plan, "payload"), "tags");
+}
+
+}  // namespace
+
+std::shared_ptr<const TagsSnapshot> tags_snapshot(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    return page ? page->snapshot : nullptr;
+}
+
+bool tags_ready_for_staging(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page || !page->snapshot || page->snapshot->products.empty()) {
+        showwarning(&app, TITLE, "tags.center.fetch_first");
+        return false;
+    }
+    if (!fetch_origin_is_current(app, page->origin)) {
+        // Read for another store or account: nothing of it may be staged here.
+        reset_tags_page(app);
+        showwarning(&app, TITLE, "tags.center.fetch_first");
+        return false;
+    }
+    if (writes_since_fetch(app, page->origin, "product")) {
+        showinfo(&app, TITLE, "tags.center.refetch_first");
+        if (!page->fetch.running) fetch_tags(app);
+        return false;
+    }
+    return true;
+}
+
+TagList current_product_tags(ManagerApp& app, const std::string& product_id) {
+    const auto snapshot = tags_snapshot(app);
+    return snapshot ? current_tags(*snapshot, app.product_pending, product_id) : TagList{};
+}
+
+bool stage_tags(ManagerApp& app, const std::string& product_id, const TagList& new_tags,
+                const std::string& action_label) {
+    TagsPage* page = app.tags_page;
+    const auto snapshot = tags_snapshot(app);
+    if (!snapshot || !snapshot->by_id.count(product_id) || !fetch_origin_is_current(app, page->origin)) return false;
+    const TagList current = current_tags(*snapshot, app.product_pending, product_id);
+    const auto plan = tags_plan(*snapshot, product_id, current, new_tags, action_label);
+    if (!plan || !merge_into_pending(app.product_pending, *plan)) return false;
+    page->staged_ids.insert(product_id);
+    return true;
+}
+
+std::size_t stage_tag_plans(ManagerApp& app, const std::vector<PendingPlan>& plans) {
+    TagsPage* page = app.tags_page;
+    if (!page || plans.empty() || !fetch_origin_is_current(app, page->origin)) return 0;
+    const std::size_t staged = _stage_merged_plans_for_app(app, "product", plans);
+    for (const auto& plan : plans) page->staged_ids.insert(json::get_string(plan, "id"));
+    update_tags_pending_ui(app);
+    return staged;
+}
+
+void update_tags_pending_ui(ManagerApp& app) { _update_pending_controls(app, "product"); }
+
+void follow_tags_pending(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page) return;
+    std::erase_if(page->staged_ids, [&app](const std::string& id) { return !plan_holds_tags(app, id); });
+    page->apply_btn->setEnabled(!page->staged_ids.empty());
+    if (page->snapshot && writes_since_fetch(app, page->origin, "product")) {
+        page->status_var.set(ui_text("tags.center.refetch_needed"));
+    } else if (!page->staged_ids.empty()) {
+        page->status_var.set(ui_text("tags.center.pending_count", {{"count", std::to_string(page->staged_ids.size())}}));
+    }
+}
+
+std::string selected_tag(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page) return {};
+    const auto rows = page->tags_tree->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return {};
+    const QModelIndex source = page->tag_proxy->mapToSource(rows.front());
+    return source.isValid() ? page->tag_model->entry_at(source.row()).tag : std::string();
+}
+
+void select_tag(ManagerApp& app, const std::string& tag) {
+    TagsPage* page = app.tags_page;
+    if (!page) return;
+    const int source = page->tag_model->row_of(tag);
+    const QModelIndex shown =
+        source < 0 ? QModelIndex() : page->tag_proxy->mapFromSource(page->tag_model->index(source, 0));
+    auto* selection = page->tags_tree->selectionModel();
+    if (!shown.isValid()) {
+        selection->clearSelection();
+        return;
+    }
+    selection->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    page->tags_tree->scrollTo(shown);
+}
+
+void refresh_tags(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page) return;
+    const std::string remembered = selected_tag(app);
+    page->tag_proxy->set_search(page->search_var.get());
+    const int source = remembered.empty() ? -1 : page->tag_model->row_of(remembered);
+    const bool still_listed =
+        source >= 0 && page->tag_proxy->mapFromSource(page->tag_model->index(source, 0)).isValid();
+    if (still_listed) {
+        select_tag(app, remembered);
+    } else if (page->tag_proxy->rowCount() > 0) {
+        select_tag(app, page->tag_model->entry_at(page->tag_proxy->mapToSource(page->tag_proxy->index(0, 0)).row()).tag);
+    } else {
+        page->tags_tree->selectionModel()->clearSelection();
+    }
+    show_selected_tag(app);
+}
+
+void show_selected_tag(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page) return;
+    const std::string tag = selected_tag(app);
+    const TagEntry* entry = tag.empty() || !page->snapshot ? nullptr : page->snapshot->index.find(tag);
+    if (!entry) {
+        page->selected_var.set(ui_text("tags.center.select_tag"));
+        page->selected_count_var.set("");
+        page->products_model->set_products(nullptr, {});
+    } else {
+        page->selected_var.set(entry->tag);
+        page->selected_count_var.set(
+            ui_text("tags.center.products_count", {{"count", std::to_string(entry->count())}}));
+        page->products_model->set_products(page->snapshot, entry->positions);
+    }
+    for (QPushButton* button : {page->add_products_btn, page->rename_btn, page->merge_btn, page->delete_btn}) {
+        button->setEnabled(entry != nullptr);
+    }
+}
+
+void reset_tags_page(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page) return;
+    page->fetch.drop();
+    page->snapshot.reset();
+    page->origin = {};
+    page->staged_ids.clear();
+    page->tag_model->set_snapshot(nullptr);
+    page->status_var.set(ui_text("tags.center.not_loaded"));
+    for (QPushButton* button : {page->new_btn, page->export_btn, page->import_btn, page->apply_btn}) {
+        button->setEnabled(false);
+    }
+    show_selected_tag(app);
+}
+
+}  // namespace tessellor
