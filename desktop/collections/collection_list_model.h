@@ -75,7 +75,7 @@ public:
     void set_filter(const CollectionFilter& filter);
     void set_sort(const CollectionSort& sort);
     const CollectionFilter& filter() const { return filter_; }
-    const CollectionSort& sort_spec() const { return sort_; }
+    const CollectionSort& sort_order() const { return sort_; }
     // Filter and order again after the rows changed.
     void refilter_and_sort();
 
