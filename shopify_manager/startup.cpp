@@ -4,6 +4,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/dynamic_ui_patterns.h"
 #include "catalog_core/i18n/i18n.h"
+#include "catalog_core/scores/score_memo.h"
 #include "catalog_core/ui/performance_runtime.h"
 #include "catalog_core/ui/workbook_window_look.h"
 
@@ -15,6 +16,8 @@ void install_core_hooks() {
     excel_ui::install_excel_dialog_autostyle();
     perf::install_performance_bindings();
     perf::install_safe_performance_runtime();
+    // Every SEO score of a product or image goes through the memo from here on.
+    install_score_caches();
 }
 
 std::optional<std::string> build_record_error() {

@@ -55,12 +55,18 @@ const json::array& nested_nodes(const json::object& record, std::string_view key
     return empty;
 }
 
+namespace {
+
+bool is_media_image(const json::value& node) {
+    return node.is_object() && !node.get_object().empty() && !json::get_string(node.get_object(), "id").empty();
+}
+
+}  // namespace
+
 std::vector<json::object> product_media_images(const ProductRecord& product) {
     std::vector<json::object> out;
     for (const auto& node : nested_nodes(product, "media")) {
-        if (!node.is_object() || node.get_object().empty()) continue;
-        if (json::get_string(node.get_object(), "id").empty()) continue;
-        out.push_back(node.get_object());
+        if (is_media_image(node)) out.push_back(node.get_object());
     }
     return out;
 }
@@ -79,7 +85,9 @@ std::int64_t product_media_count(const ProductRecord& product) {
         const std::int64_t n = json::int_of(*count, NOT_A_NUMBER);
         if (n != NOT_A_NUMBER) return n;
     }
-    return static_cast<std::int64_t>(product_media_images(product).size());
+    std::int64_t images = 0;
+    for (const auto& node : nested_nodes(product, "media")) images += is_media_image(node);
+    return images;
 }
 
 std::int64_t record_count_of(const json::object& record, std::string_view connection_key) {

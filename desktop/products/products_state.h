@@ -7,10 +7,17 @@
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/base/locked_map.h"
 #include "catalog_core/base/locked_value.h"
+#include "catalog_core/catalog_view/record_lists.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/observable.h"
 
+#include <array>
 #include <atomic>
+#include <functional>
 
 namespace tessellor {
+
+class ProductCenterPage;
 
 struct ProductsState {
     // The plans and reviewed rows of the last product workbook load.
@@ -30,6 +37,31 @@ struct ProductsState {
     // Every collection of the store as {id, title, handle, ruleSet}, sorted by title.
     LockedValue<json::array> product_collection_choices;
     std::atomic<bool> product_collection_choices_loaded{false};
+
+    // The Product Center page (its list model holds the ticks, the proxy the
+    // filters and order); nullptr until the page is built.
+    ProductCenterPage* product_page = nullptr;
+    // Banner metrics: TOPLAM, ORT. SEO, SEO <40, RESİMSİZ, SEO EKSİĞİ.
+    std::array<TextVar, 5> product_stats_vars{TextVar{"0"}, TextVar{"0"}, TextVar{"0"}, TextVar{"0"}, TextVar{"0"}};
+    // Search text and the four choices, as shown (translated).
+    TextVar product_search_var;
+    TextVar product_status_filter_var{"Tümü"};
+    TextVar product_image_filter_var{"Tümü"};
+    TextVar product_score_filter_var{"Tümü"};
+    TextVar product_sort_var{"Puan düşük→yüksek"};
+    // List counter and tick counter.
+    TextVar product_visible_var{ui_text("Gösterilen:") + " 0"};
+    TextVar product_selection_var{ui_text("Seçili:") + " 0"};
+
+    // What the pages built later plug into the Product Center: the editor
+    // beside the list (given the selected product with its pending change
+    // laid over it, and whether to read its details), the workbook export
+    // and load, and the discard of the staged product changes. A command
+    // not plugged in leaves its button disabled.
+    std::function<void(const RecordPtr& effective_product, bool load_details)> fill_product_editor;
+    std::function<void()> export_products_excel;
+    std::function<void()> load_product_excel_changes;
+    std::function<void()> discard_product_changes;
 };
 
 }  // namespace tessellor

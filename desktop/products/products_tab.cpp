@@ -1,11 +1,54 @@
-// Until this page is built, it keeps its place in the page order with its banner.
-#include "desktop/shell/empty_page.h"
+// Page 2: the Product Center.
+#include "catalog_core/i18n/ui_text.h"
+#include "desktop/lists/list_proxy.h"
+#include "desktop/lists/selection_keeper.h"
+#include "desktop/products/product_center_page.h"
+#include "desktop/products/product_list.h"
+#include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
+#include "desktop/shell/qt_text.h"
+#include "desktop/shell/threading.h"
+#include "desktop/shell/widget_behaviours.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QTreeView>
 
 namespace tessellor {
 
+namespace {
+
+void wire_list(ManagerApp& app, ProductCenterPage* page) {
+    page->proxy->set_row_filter(
+        [page](int row) { return _product_matches_filters(page->model->row(row), page->filter); });
+    page->proxy->sort(page->model->column_of("score"), Qt::AscendingOrder);
+    page->selection = new ListSelectionKeeper(page->product_tree, page->proxy, [&app](const std::string&) {
+        guard_command(app, "Hata", [&app] { on_product_select(app, true); })();
+    });
+    QObject::connect(page->model, &ListModelBase::ticks_changed, page, [&app, page] {
+        app.product_selection_var.set(ui_text("Seçili:") + " " + std::to_string(page->model->ticked_ids().size()));
+    });
+    QObject::connect(page->product_tree->header(), &QHeaderView::sectionClicked, page, [&app, page](int section) {
+        const auto& columns = page->model->columns();
+        if (section < 0 || section >= static_cast<int>(columns.size())) return;
+        guard_command(app, "Hata", [&app, id = std::string(columns[static_cast<std::size_t>(section)].id)] {
+            _sort_products_from_heading_for_app(app, id);
+        })();
+    });
+}
+
+}  // namespace
+
 void _build_products_tab(ManagerApp& app) {
-    _build_empty_page_for_app(app, "Ürünler", "Ürünleri listeleyin, düzenleyin ve Shopify'a uygulayın.");
+    QWidget* holder = app._add_page("Ürün Merkezi");
+    auto* page = new ProductCenterPage(app, holder);
+    holder->layout()->addWidget(page);
+    app.product_page = page;
+    wire_list(app, page);
+    app.hooks.product_tree = [page]() -> QAbstractItemView* { return page->product_tree; };
+    app.hooks.refresh_product_list = [&app] { refresh_product_list(app); };
+    app.catalog_page_redraws[2] = [&app] { refresh_product_list(app); };
+    app.page_session_resets["products"] = [&app] { clear_product_selection(app); };
 }
 
 }  // namespace tessellor

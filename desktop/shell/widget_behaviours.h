@@ -40,8 +40,10 @@ bool _sort_treeview_in_place(QAbstractItemView* list, const std::string& column,
                              bool numeric = false, bool area = false);
 
 // Heading commands of the product and media lists: the same column again
-// flips the direction, another column sorts ascending; the list is sorted in
-// place, or redrawn (ordered by the stored heading sort) when that fails.
+// flips the direction, another column sorts ascending. A list over a sort
+// proxy sorts through the proxy (its typed keys) and shows the heading's sort
+// mark; another list is sorted in place, or redrawn (ordered by the stored
+// heading sort) when that fails.
 // Products sort "media", "score" and "stock" numerically; media "score"
 // numerically and "size" by area.
 void _sort_products_from_heading_for_app(ManagerApp& app, const std::string& column);

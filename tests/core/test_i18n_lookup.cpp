@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fstream>
 
 namespace tessellor {
@@ -200,10 +202,16 @@ TEST(ShippedPacks, ServiceCodesNeverComeBackFromTheReverseLookup) {
     i18n::configure(app_paths().LOCALES_DIR, "tr");
     const char* shown[] = {"Etkin", "Sahip", "Yönetici", "Üye", "Personel", "Devre dışı", "Beklemede",
                            "Active", "Owner", "Administrator", "Member", "Staff", "Disabled", "Pending"};
+    // The codes the service sends; a shown text may be another phrase's
+    // translation ("Active" is the product status "Aktif"), never a code.
+    const std::set<std::string> codes = {"active", "owner", "admin", "administrator", "member",
+                                         "staff", "disabled", "pending"};
     for (const char* language : {"tr", "en"}) {
         i18n::set_language(language);
-        for (const char* text : shown) EXPECT_EQ(canonical_ui_text(text), text) << language;
+        for (const char* text : shown) EXPECT_EQ(codes.count(canonical_ui_text(text)), 0u) << text << " " << language;
     }
+    i18n::set_language("en");
+    EXPECT_EQ(canonical_ui_text("Owner"), "Owner");
     i18n::set_language("tr");
     EXPECT_EQ(ui_text("account.role.owner"), "Sahip");
     i18n::set_language("en");

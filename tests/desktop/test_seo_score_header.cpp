@@ -141,9 +141,11 @@ TEST_F(ScoreHeaderTest, RenderFillsTheTableWithoutOpeningItAndTheBadgeToggles) {
 }
 
 TEST_F(ScoreHeaderTest, UnknownKeysDoNothingAndASecondHeaderReplacesTheFirst) {
-    _toggle_seo_score_panel(app, "media");
-    _render_seo_score_panel(app, "media", "x", 50, {});
-    EXPECT_TRUE(app._seo_score_panels.empty());
+    const std::size_t panels = app._seo_score_panels.size();  // the pages' own headers
+    _toggle_seo_score_panel(app, "unknown");
+    _render_seo_score_panel(app, "unknown", "x", 50, {});
+    EXPECT_EQ(app._seo_score_panels.count("unknown"), 0u);
+    EXPECT_EQ(app._seo_score_panels.size(), panels);
 
     QFrame* first = build();
     QFrame* second = build();
