@@ -1,6 +1,7 @@
 // The window with the cached 50,000-product catalog: how long until it is
 // shown, and how long the window thread goes without running its event loop
 // meanwhile and while a second load replaces the catalog.
+#include "bench/qt_benchmark_main.h"
 #include "catalog_core/base/background_release.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/base/constants.h"
@@ -157,11 +158,4 @@ BENCHMARK(BM_WindowUntilCachedCatalogShown)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 }  // namespace tessellor
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TL_QT_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // ticking every shown row, and the memory the rows take. The model, its
 // proxy and (for the "WithView" figures) a list view are the ones the page
 // uses.
+#include "bench/qt_benchmark_main.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/i18n.h"
@@ -203,11 +204,4 @@ BENCHMARK(BM_TickEveryShownRow)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tessellor
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+TL_QT_BENCHMARK_MAIN()

@@ -59,8 +59,13 @@ void ListModelBase::tick_ids(const std::vector<std::string>& ids) {
 void ListModelBase::clear_ticks() {
     if (ticked_.empty()) return;
     std::vector<int> rows;
-    for (const auto& id : ticked_) {
-        if (const int row = row_of(id); row >= 0) rows.push_back(row);
+    const int total = row_total();
+    if (ticked_.size() * 4 > static_cast<std::size_t>(total)) {
+        if (total > 0) rows = {0, total - 1};  // many ticks: the whole column repaints
+    } else {
+        for (const auto& id : ticked_) {
+            if (const int row = row_of(id); row >= 0) rows.push_back(row);
+        }
     }
     ticked_.clear();
     tick_cells_changed(rows);

@@ -3,6 +3,7 @@
 // the failures of the synchronisation, and screenshots of the page.
 #include "catalog_core/audit/audit_log.h"
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/base/numbers.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/merge_keys.h"
 #include "catalog_core/pending/pending_types.h"
@@ -256,7 +257,7 @@ TEST_F(ProductCenterTest, APendingChangeShowsInItsRowFiltersMetricsAndCounts) {
     ASSERT_TRUE(_stage_merged_plan_for_app(app, "product", seo));
     refresh_product_list(app);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(app.product_stats_vars[4].get(), std::to_string(std::stoi(before) + 1));
+    EXPECT_EQ(app.product_stats_vars[4].get(), std::to_string(parse_int(before).value_or(-1) + 1));
     EXPECT_LT(page().model->row(page().model->row_of(gid(6))).score,
               page().model->row(page().model->row_of(gid(7))).score);
 }
