@@ -3,6 +3,7 @@
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/selection_keeper.h"
 #include "desktop/products/product_center_page.h"
+#include "desktop/products/product_excel_export.h"
 #include "desktop/products/product_list.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
@@ -40,6 +41,8 @@ void wire_list(ManagerApp& app, ProductCenterPage* page) {
 }  // namespace
 
 void _build_products_tab(ManagerApp& app) {
+    // The workbook export takes the ticked products.
+    app.export_products_excel = [&app] { _export_products_excel_for_app(app, _selected_products(app)); };
     QWidget* holder = app._add_page("Ürün Merkezi");
     auto* page = new ProductCenterPage(app, holder);
     holder->layout()->addWidget(page);

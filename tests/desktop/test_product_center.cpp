@@ -215,6 +215,13 @@ TEST_F(ProductCenterTest, TicksSurviveFiltersAndRefreshesAndSelectShownTicksOnly
     EXPECT_EQ(app.product_selection_var.get(), ui_text("Seçili:") + " 0");
     EXPECT_EQ(_visible_products(app).size(), 12u);
 
+    // The workbook export takes the ticks: without any it says how to tick.
+    testing::BoxRecorder boxes;
+    ASSERT_TRUE(page().export_button->isEnabled());
+    page().export_button->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].kind, MessageBoxKind::warning);
+
     // Another store: its list starts without the previous store's ticks.
     page().model->toggle_tick(gid(1));
     _reset_store_session_state_for_app(app);
