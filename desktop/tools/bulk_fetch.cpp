@@ -1,0 +1,76 @@
+// The bulk page's read of the chosen field's records, 100 a page.
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/store/rate_limit_text.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/tools/bulk_centre.h"
+#include "desktop/tools/bulk_page.h"
+
+#include <QPushButton>
+
+namespace tessellor {
+namespace {
+
+const char* const TITLE = "bulk.title";
+
+void set_fetch_status(ManagerApp& app, const std::string& text) {
+    if (app.bulk_fr_count_var) app.bulk_fr_count_var->set(text);
+}
+
+void show_running(BulkPage& page, bool running) {
+    page.fetch_btn->setEnabled(!running);
+    page.cancel_fetch_btn->setVisible(running);
+    page.cancel_fetch_btn->setEnabled(running);
+}
+
+}  // namespace
+
+void fetch_bulk_records(ManagerApp& app) {
+    BulkPage* page = app.bulk_page;
+    if (!page || page->fetch.running) return;
+    const BulkField& field = chosen_bulk_field(app);
+    const std::string key(field.key);
+    ToolFetchSteps steps;
+    steps.document = field.document;
+    steps.root = std::string(field.root());
+    steps.page_size = 100;
+    steps.progress = [&app](std::size_t count) {
+        set_fetch_status(app, ui_text("bulk.fetch_progress", {{"count", std::to_string(count)}}));
+    };
+    steps.prepare = [key](RecordList records) -> std::shared_ptr<const void> {
+        return std::make_shared<const BulkRecords>(BulkRecords{key, std::move(records)});
+    };
+    steps.done = [&app, page, key](std::shared_ptr<const void> prepared, const FetchOrigin& origin) {
+        if (chosen_bulk_field(app).key != key) return;  // another field was chosen meanwhile
+        page->loaded = std::static_pointer_cast<const BulkRecords>(prepared);
+        page->origin = origin;
+        set_fetch_status(app, ui_text("bulk.fetch_ready", {{"count", std::to_string(page->loaded->records.size())}}));
+        refresh_bulk_preview(app);
+    };
+    steps.failed = [&app](const std::string& error) {
+        if (is_rate_limit_error_text(error)) {
+            showwarning(&app, TITLE, "bulk.rate_limit");
+        } else {
+            showerror(&app, TITLE, ui_text("bulk.fetch_error", {{"error", readable_failure_text(error)}}));
+        }
+    };
+    steps.cancelled = [&app] { set_fetch_status(app, ui_text("bulk.fetch_cancelled")); };
+    steps.ended = [page] { show_running(*page, page->fetch.running); };
+    try {
+        start_tool_fetch(app, page, page->fetch, std::move(steps));
+    } catch (const std::exception& e) {
+        showerror(&app, TITLE, e.what());
+        return;
+    }
+    set_fetch_status(app, ui_text("bulk.fetching"));
+    show_running(*page, true);
+}
+
+void cancel_bulk_fetch(ManagerApp& app) {
+    BulkPage* page = app.bulk_page;
+    if (!page || !page->fetch.running) return;
+    page->fetch.cancel();
+    page->cancel_fetch_btn->setEnabled(false);
+}
+
+}  // namespace tessellor

@@ -1,0 +1,7 @@
+#include "desktop/tools/bulk_page.h"
+
+namespace tessellor {
+
+BulkPage::BulkPage(QWidget* parent) : QWidget(parent) { setObjectName("bulkPage"); }
+
+}  // namespace tessellor
