@@ -13,6 +13,7 @@
 #include "desktop/tools/bulk_centre.h"
 #include "desktop/tools/bulk_page.h"
 #include "desktop/tools/bulk_preview_model.h"
+#include "desktop/tools/headings_list.h"
 #include "desktop/tools/tick_column_filter.h"
 
 #include <QCheckBox>
@@ -145,21 +146,9 @@ QWidget* preview_header(ManagerApp& app, BulkPage& page, QWidget* parent) {
 
 QTreeView* preview_list(ManagerApp& app, BulkPage& page, QWidget* parent) {
     page.preview_model = new BulkPreviewModel(&page);
-    auto* list = new QTreeView(parent);
-    list->setObjectName("bulkPreviewTree");
+    QTreeView* list = headings_only_list(parent, "bulkPreviewTree");
     list->setModel(page.preview_model);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setItemsExpandable(false);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSortingEnabled(false);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QHeaderView* header = list->header();
-    header->setSectionsClickable(false);
-    header->setStretchLastSection(false);
     header->setSectionResizeMode(BulkPreviewModel::SELECT, QHeaderView::Fixed);
     header->resizeSection(BulkPreviewModel::SELECT, 64);
     header->resizeSection(BulkPreviewModel::RECORD, 260);

@@ -9,6 +9,7 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/tree_roles.h"
+#include "desktop/tools/headings_list.h"
 #include "desktop/tools/tick_column_filter.h"
 
 #include <QCheckBox>
@@ -118,18 +119,9 @@ TagPickerDialog::TagPickerDialog(const std::string& tag, std::vector<TagPickerCa
     choice_row->addWidget(count_label);
     column->addLayout(choice_row);
 
-    list = new QTreeView(this);
-    list->setObjectName("tagPickerList");
+    list = headings_only_list(this, "tagPickerList");
     list->setModel(proxy);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QHeaderView* header = list->header();
-    header->setSectionsClickable(false);
     header->setStretchLastSection(true);
     header->setSectionResizeMode(TagPickerModel::SELECT, QHeaderView::Fixed);
     header->resizeSection(TagPickerModel::SELECT, 65);

@@ -9,6 +9,7 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
+#include "desktop/tools/headings_list.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tags_centre.h"
 #include "desktop/tools/tags_page.h"
@@ -30,22 +31,6 @@ namespace {
 QPushButton* command_button(ManagerApp& app, QWidget* parent, const std::string& text, std::function<void()> fn,
                             const std::string& style = {}) {
     return make_button(parent, text, guard_command(app, "tags.center.title", std::move(fn)), style);
-}
-
-QTreeView* headings_only_list(QWidget* parent, const char* name) {
-    auto* list = new QTreeView(parent);
-    list->setObjectName(name);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setItemsExpandable(false);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSortingEnabled(false);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->header()->setSectionsClickable(false);
-    list->header()->setStretchLastSection(false);
-    return list;
 }
 
 QWidget* action_bar(ManagerApp& app, TagsPage& page, QWidget* parent) {
@@ -153,7 +138,6 @@ QWidget* product_side(ManagerApp& app, TagsPage& page, QWidget* parent) {
     page.products_model = new TagProductsModel(&page);
     page.tags_products_tree = headings_only_list(side, "tagsProductsTree");
     page.tags_products_tree->setModel(page.products_model);
-    page.tags_products_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QHeaderView* header = page.tags_products_tree->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);

@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +46,28 @@ private:
     std::vector<RecordedBox> boxes_;
     MessageBoxAnswer answer_;
     MessageBoxDetailHandler previous_;
+};
+
+// Answers the dialogs (file choices, text prompts) in turn, nothing (a
+// cancel) once the answers run out; records what they asked. Restores the
+// real dialogs at the end.
+class DialogScript {
+public:
+    DialogScript() {
+        previous_ = set_dialog_handler([this](const DialogRequest& request) -> std::optional<std::string> {
+            asked.push_back(request);
+            if (answers.empty()) return std::nullopt;
+            auto answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    ~DialogScript() { set_dialog_handler(previous_); }
+    std::deque<std::optional<std::string>> answers;
+    std::vector<DialogRequest> asked;
+
+private:
+    DialogHandler previous_;
 };
 
 // Runs queued calls until pred holds or the time is up; returns pred().

@@ -29,26 +29,6 @@ using namespace testing;
 
 const auto* const packs = ::testing::AddGlobalTestEnvironment(new ShippedPacksEnvironment);
 
-// Answers the dialogs in turn; records what they asked.
-class DialogScript {
-public:
-    DialogScript() {
-        previous_ = set_dialog_handler([this](const DialogRequest& request) -> std::optional<std::string> {
-            asked.push_back(request);
-            if (answers.empty()) return std::nullopt;
-            auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    ~DialogScript() { set_dialog_handler(previous_); }
-    std::deque<std::optional<std::string>> answers;
-    std::vector<DialogRequest> asked;
-
-private:
-    DialogHandler previous_;
-};
-
 class WorkbookCommandsTest : public ::testing::Test {
 protected:
     WorkbookCommandsTest() {

@@ -75,7 +75,7 @@ protected:
     testing::ToolsStore store;
     std::unique_ptr<ManagerApp> app = std::make_unique<ManagerApp>();
     testing::BoxRecorder boxes;
-    testing::PromptAnswers prompts;
+    testing::DialogScript prompts;
 };
 
 TEST_F(TagsCentreTest, FetchListsEveryTagAndLaysTheFetchOverTheStoredProducts) {

@@ -41,7 +41,7 @@ void shoot_in(const std::string& language, const std::string& suffix) {
     save_store_profile(json::object{{"language", language}});
     ManagerApp app;
     testing::BoxRecorder boxes;
-    testing::PromptAnswers prompts;
+    testing::DialogScript prompts;
     store.connect(app);
     app.resize(1360, 820);
     app.show();

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,26 +77,6 @@ struct ToolsStore {
         }
         return out;
     }
-};
-
-// Answers the text prompts in order (nothing: cancelled) and keeps what they asked.
-class PromptAnswers {
-public:
-    PromptAnswers() {
-        previous_ = set_dialog_handler([this](const DialogRequest& request) -> std::optional<std::string> {
-            asked.push_back(request);
-            if (answers.empty()) return std::nullopt;
-            auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-    }
-    ~PromptAnswers() { set_dialog_handler(previous_); }
-    std::deque<std::optional<std::string>> answers;
-    std::vector<DialogRequest> asked;
-
-private:
-    DialogHandler previous_;
 };
 
 // Runs fn on the next modal window of type T once it is shown (inside the
