@@ -114,9 +114,9 @@ void MediaIndexBuilder::add(const ProductRecord& product) {
         if (image_id.empty()) continue;
         auto [it, fresh] = position_.try_emplace(image_id, items_.size());
         if (fresh) {
-            MediaIndexItem item = node.get_object();
-            item["product_ids"] = json::array{};
-            item["product_titles"] = json::array{};
+            MediaIndexItem item(node.get_object(), storage_);
+            item["product_ids"] = json::array(storage_);
+            item["product_titles"] = json::array(storage_);
             item["filename"] = media_filename(node.get_object());
             items_.push_back(std::move(item));
         }

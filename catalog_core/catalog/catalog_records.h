@@ -37,13 +37,16 @@ std::string media_filename(const json::object& image_node);
 // One item per distinct image, in order of first meeting.
 std::vector<MediaIndexItem> build_media_index(const std::vector<ProductRecord>& products);
 
-// The same, fed one product at a time (products held elsewhere are not copied).
+// The same, fed one product at a time (products held elsewhere are not
+// copied), its items made in the given storage (the heap by default).
 class MediaIndexBuilder {
 public:
+    explicit MediaIndexBuilder(boost::json::storage_ptr storage = {}) : storage_(std::move(storage)) {}
     void add(const ProductRecord& product);
     std::vector<MediaIndexItem> take();
 
 private:
+    boost::json::storage_ptr storage_;
     std::vector<MediaIndexItem> items_;
     std::unordered_map<std::string, std::size_t> position_;
 };

@@ -1,6 +1,7 @@
 #include "catalog_core/scores/media_seo_score.h"
 
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/base/parallel_chunks.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/scores/field_text.h"
 #include "catalog_core/scores/media_filename_analysis.h"
@@ -19,7 +20,9 @@ using scores::FieldText;
 // lists few products).
 std::vector<std::string_view> product_id_views(const json::object& image, std::vector<std::string>& owned) {
     std::vector<std::string_view> ids;
-    for (const auto& id : json::get_array(image, "product_ids")) {
+    const auto& listed = json::get_array(image, "product_ids");
+    owned.reserve(owned.size() + listed.size());  // the views into owned stay valid
+    for (const auto& id : listed) {
         std::string_view text;
         if (id.is_string()) {
             text = std::string_view(id.get_string().data(), id.get_string().size());
@@ -41,15 +44,21 @@ const json::object& record_of(const RecordPtr& p) {
 const json::object& record_of(const json::object& o) { return o; }
 const json::object& record_of(std::reference_wrapper<const json::object> r) { return r.get(); }
 
+// The normalised ALT keys are made over a few threads (the costly part);
+// the counts are added in list order.
 template <class List>
 MediaSeoContext build_context(const List& images) {
+    std::vector<std::string> alts(images.size());
+    parallel_chunks(images.size(), 5000, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) alts[i] = alt_key_of(record_of(images[i]));
+    });
     MediaSeoContext context;
-    for (const auto& entry : images) {
-        const json::object& image = record_of(entry);
-        const std::string alt = alt_key_of(image);
-        if (alt.empty()) continue;
-        std::vector<std::string> owned;
-        for (std::string_view id : product_id_views(image, owned)) context.add(id, alt);
+    context.reserve(images.size());
+    std::vector<std::string> owned;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (alts[i].empty()) continue;
+        owned.clear();
+        for (std::string_view id : product_id_views(record_of(images[i]), owned)) context.add(id, alts[i]);
     }
     return context;
 }
@@ -137,6 +146,8 @@ int MediaSeoContext::alt_count(std::string_view product_id, std::string_view alt
     const auto found = alt_counts_->find(KeyView{product_id, alt_key});
     return found == alt_counts_->end() ? 0 : found->second;
 }
+
+void MediaSeoContext::reserve(std::size_t pairs) { alt_counts_->reserve(pairs); }
 
 void MediaSeoContext::add(std::string_view product_id, std::string_view alt_key) {
     const auto found = alt_counts_->find(KeyView{product_id, alt_key});

@@ -37,6 +37,8 @@ public:
     int alt_count(std::string_view product_id, std::string_view alt_key) const;
     // Adds one image of the product with that normalised ALT.
     void add(std::string_view product_id, std::string_view alt_key);
+    // Makes room for that many pairs at once.
+    void reserve(std::size_t pairs);
     // The number of counted pairs.
     std::size_t size() const;
     bool operator==(const MediaSeoContext& other) const;

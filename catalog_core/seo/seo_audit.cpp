@@ -1,10 +1,14 @@
 #include "catalog_core/seo/seo_audit.h"
 
+#include "catalog_core/base/background_release.h"
 #include "catalog_core/base/parallel_chunks.h"
 #include "catalog_core/seo/seo_recommendations.h"
 #include "catalog_core/seo/seo_record_checks.h"
+#include "catalog_core/seo/seo_repeat_families.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -15,7 +19,6 @@ namespace tessellor {
 namespace {
 
 using seo_audit::RecordAudit;
-using seo_audit::RepeatEntry;
 
 constexpr std::size_t RECORDS_PER_THREAD = 1500;
 
@@ -31,78 +34,100 @@ std::vector<RecordAudit> audit_records(const std::vector<const json::object*>& p
     return audits;
 }
 
-// A finding and the record it belongs to (the order of findings reads the
-// record's folded name).
+// The findings made so far and the record of each (its place in the order).
 struct Made {
-    SeoFinding finding;
-    std::size_t record;
+    std::vector<SeoFinding> findings;
+    std::vector<std::uint32_t> records;
+    void add(SeoFinding finding, std::uint32_t record) {
+        findings.push_back(std::move(finding));
+        records.push_back(record);
+    }
 };
 
-// One repeat family: entries grouped by key, keys in order of first meeting.
-class RepeatFamily {
-public:
-    void add(std::size_t record, const RepeatEntry& entry) {
-        auto [it, fresh] = groups_.try_emplace(std::string_view(entry.key));
-        if (fresh) order_.push_back(&it->second);
-        it->second.push_back({record, &entry});
-    }
-
-    // Calls made(record, entry) for every entry of a key held more than once.
-    template <class Made>
-    void each_repeat(Made made) const {
-        for (const auto* group : order_) {
-            if (group->size() < 2) continue;
-            for (const auto& [record, entry] : *group) made(record, *entry);
-        }
-    }
-
-private:
-    using Group = std::vector<std::pair<std::size_t, const RepeatEntry*>>;
-    std::unordered_map<std::string_view, Group> groups_;
-    std::vector<const Group*> order_;
-};
-
-void add_repeat_findings(const std::vector<RecordAudit>& audits, std::vector<Made>& made) {
-    RepeatFamily titles, metas, descriptions, skus, barcodes;
-    for (std::size_t r = 0; r < audits.size(); ++r) {
+void add_repeat_findings(const std::vector<RecordAudit>& audits, Made& made) {
+    using seo_audit::FamilyEntry;
+    std::vector<FamilyEntry> titles, metas, descriptions, skus, barcodes;
+    for (std::uint32_t r = 0; r < audits.size(); ++r) {
         const RecordAudit& a = audits[r];
-        if (a.title) titles.add(r, *a.title);
-        if (a.meta) metas.add(r, *a.meta);
-        if (a.description) descriptions.add(r, *a.description);
-        for (const auto& sku : a.skus) skus.add(r, sku);
-        for (const auto& barcode : a.barcodes) barcodes.add(r, barcode);
+        if (a.title) titles.push_back({r, &*a.title, a.title->hash});
+        if (a.meta) metas.push_back({r, &*a.meta, a.meta->hash});
+        if (a.description) descriptions.push_back({r, &*a.description, a.description->hash});
+        for (const auto& sku : a.skus) skus.push_back({r, &sku, sku.hash});
+        for (const auto& barcode : a.barcodes) barcodes.push_back({r, &barcode, barcode.hash});
     }
-    const auto family = [&](const RepeatFamily& entries, SeoRuleId rule, std::string_view advice, auto field_of) {
-        entries.each_repeat([&](std::size_t r, const RepeatEntry& entry) {
+    const auto family = [&](const std::vector<FamilyEntry>& entries, SeoRuleId rule, std::string_view advice,
+                            auto field_of) {
+        for (const auto& [r, entry, hash] : seo_audit::repeated_entries(entries)) {
             const RecordAudit& a = audits[r];
-            made.push_back({_seo_finding(rule, a.type, a.id, a.name, entry.current, advice, field_of(a)), r});
-        });
+            // The family's texts are clean already.
+            made.add(SeoFinding{&seo_rule(rule), a.record, entry->current, advice, field_of(a)}, r);
+        }
     };
     const auto fixed = [](std::string_view field) { return [field](const RecordAudit&) { return field; }; };
     family(titles, SeoRuleId::onpage_dup_title, seo_advice::DUP_TITLE, fixed("SEO Başlığı"));
     family(metas, SeoRuleId::onpage_dup_meta, seo_advice::DUP_META, fixed("SEO Meta Açıklaması"));
     family(descriptions, SeoRuleId::content_dup_desc, seo_advice::DUP_DESC, [](const RecordAudit& a) {
-        return a.type == SEO_FINDING_COLLECTION ? std::string_view("Koleksiyon Açıklaması") : std::string_view("Açıklama");
+        return a.record->type == SEO_FINDING_COLLECTION ? std::string_view("Koleksiyon Açıklaması")
+                                                         : std::string_view("Açıklama");
     });
     family(skus, SeoRuleId::ecom_dup_sku, seo_advice::DUP_CODE, fixed("SKU/Barkod"));
     family(barcodes, SeoRuleId::ecom_dup_barcode, seo_advice::DUP_CODE, fixed("SKU/Barkod"));
 }
 
-std::vector<SeoFinding> sorted_findings(std::vector<Made>& made, const std::vector<RecordAudit>& audits) {
-    std::vector<std::size_t> order(made.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        const SeoFinding& a = made[x].finding;
-        const SeoFinding& b = made[y].finding;
-        const int rank_a = seo_severity_rank(a.severity()), rank_b = seo_severity_rank(b.severity());
-        if (rank_a != rank_b) return rank_a < rank_b;
-        if (const int c = a.category().compare(b.category()); c != 0) return c < 0;
-        if (const int c = audits[made[x].record].name_key.compare(audits[made[y].record].name_key); c != 0) return c < 0;
-        return a.issue() < b.issue();
-    });
+// The place of each rule's category and of its name among those of the
+// book, in text order.
+struct RuleOrder {
+    std::array<std::uint8_t, SEO_RULE_COUNT> category{};
+    std::array<std::uint8_t, SEO_RULE_COUNT> issue{};
+};
+
+const RuleOrder& rule_order() {
+    static const RuleOrder order = [] {
+        RuleOrder o;
+        for (std::size_t i = 0; i < SEO_RULE_COUNT; ++i) {
+            for (std::size_t j = 0; j < SEO_RULE_COUNT; ++j) {
+                o.category[i] += SEO_RULEBOOK[j].category < SEO_RULEBOOK[i].category;
+                o.issue[i] += SEO_RULEBOOK[j].name < SEO_RULEBOOK[i].name;
+            }
+        }
+        return o;
+    }();
+    return order;
+}
+
+// The place of each record's folded name in name order (equal names share one).
+std::vector<std::uint32_t> name_order(const std::vector<RecordAudit>& audits) {
+    std::vector<std::uint32_t> by_name(audits.size());
+    std::iota(by_name.begin(), by_name.end(), 0u);
+    std::sort(by_name.begin(), by_name.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return audits[a].name_key < audits[b].name_key; });
+    std::vector<std::uint32_t> place(audits.size(), 0);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < by_name.size(); ++i) {
+        if (i > 0 && audits[by_name[i]].name_key != audits[by_name[i - 1]].name_key) ++rank;
+        place[by_name[i]] = rank;
+    }
+    return place;
+}
+
+// Severity rank, category, folded name and issue packed into one number;
+// the place a finding was made in breaks ties, so the order is stable.
+std::vector<SeoFinding> sorted_findings(Made& made, const std::vector<RecordAudit>& audits) {
+    const RuleOrder& rules = rule_order();
+    const std::vector<std::uint32_t> names = name_order(audits);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(made.findings.size());
+    for (std::uint32_t i = 0; i < made.findings.size(); ++i) {
+        const SeoFinding& f = made.findings[i];
+        const auto rule = static_cast<std::size_t>(f.rule->rule);
+        const std::uint64_t key = (static_cast<std::uint64_t>(seo_severity_rank(f.severity())) << 48) |
+                                  (static_cast<std::uint64_t>(rules.category[rule]) << 40) |
+                                  (static_cast<std::uint64_t>(names[made.records[i]]) << 8) | rules.issue[rule];
+        keys[i] = {key, i};
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<SeoFinding> out;
-    out.reserve(made.size());
-    for (const std::size_t i : order) out.push_back(std::move(made[i].finding));
+    out.reserve(keys.size());
+    for (const auto& [key, i] : keys) out.push_back(std::move(made.findings[i]));
     return out;
 }
 
@@ -111,13 +136,17 @@ std::vector<SeoFinding> findings_of(const std::vector<const json::object*>& prod
     std::vector<RecordAudit> audits = audit_records(products, collections);
     std::size_t count = 0;
     for (const auto& a : audits) count += a.findings.size();
-    std::vector<Made> made;
-    made.reserve(count + count / 4);
-    for (std::size_t r = 0; r < audits.size(); ++r) {
-        for (auto& finding : audits[r].findings) made.push_back({std::move(finding), r});
+    Made made;
+    made.findings.reserve(count + count / 2);
+    made.records.reserve(count + count / 2);
+    for (std::uint32_t r = 0; r < audits.size(); ++r) {
+        for (auto& finding : audits[r].findings) made.add(std::move(finding), r);
     }
     add_repeat_findings(audits, made);
-    return sorted_findings(made, audits);
+    std::vector<SeoFinding> sorted = sorted_findings(made, audits);
+    // The checks' texts are many small values: they are freed on the freeing thread.
+    release_in_background([dropped = std::make_shared<std::vector<RecordAudit>>(std::move(audits))]() mutable { dropped.reset(); });
+    return sorted;
 }
 
 template <class List>

@@ -69,7 +69,7 @@ SeoDimensionResult _dimension_score(const RecordList& records, const std::vector
     for (const auto& finding : findings) {
         const int d = dimension_of[static_cast<std::size_t>(finding.rule->rule)];
         if (d < 0) continue;
-        const auto found = record_of.find(finding.id);
+        const auto found = record_of.find(finding.id());
         if (found == record_of.end()) continue;
         int& pair = worst[found->second * table.size() + static_cast<std::size_t>(d)];
         pair = std::max(pair, _severity_penalty(finding.severity()));

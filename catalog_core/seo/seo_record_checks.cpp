@@ -10,6 +10,7 @@
 #include "catalog_core/text/unicode_text.h"
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace tessellor::seo_audit {
@@ -50,21 +51,27 @@ bool outside(std::size_t length, int minimum, int maximum) {
     return length < static_cast<std::size_t>(minimum) || length > static_cast<std::size_t>(maximum);
 }
 
+RepeatEntry repeat_entry(std::string key, std::string current) {
+    const std::size_t hash = std::hash<std::string>{}(key);
+    return {std::move(key), hash, std::move(current)};
+}
+
 class Checks {
 public:
     Checks(const json::object& record, std::string_view type) {
-        audit_.type = type;
-        audit_.id = json::get_string(record, "id");
-        audit_.name = text::trim_space(FieldText(record, "title").view());
-        if (audit_.name.empty()) audit_.name = audit_.id;
-        audit_.name_key = text::case_fold(audit_.name);
+        std::string id = json::get_string(record, "id");
+        std::string name = text::trim_space(FieldText(record, "title").view());
+        if (name.empty()) name = id;
+        audit_.name_key = text::case_fold(name);
+        audit_.record = std::make_shared<const SeoFindingRecord>(SeoFindingRecord{type, std::move(id), std::move(name)});
     }
 
-    void add(SeoRuleId rule, std::string_view current, std::string_view advice, std::string_view field) {
-        audit_.findings.push_back(_seo_finding(rule, audit_.type, audit_.id, audit_.name, current, advice, field));
+    // current is clean already: every value the checks show is made of
+    // cleaned texts and counts.
+    void add(SeoRuleId rule, std::string current, std::string_view advice, std::string_view field) {
+        audit_.findings.push_back(SeoFinding{&seo_rule(rule), audit_.record, std::move(current), advice, field});
     }
 
-    const std::string& name() const { return audit_.name; }
     RecordAudit& audit() { return audit_; }
     RecordAudit take() { return std::move(audit_); }
 
@@ -92,19 +99,15 @@ void check_texts(Checks& checks, const RecordTexts& t, bool collection) {
                    collection ? "Koleksiyon Açıklaması" : "Açıklama");
     }
     if (!t.handle.empty() && t.handle != slugify_handle(t.handle)) {
-        checks.add(SeoRuleId::url_slug, t.handle, seo_advice::URL_SLUG.of(collection), "URL Tanıtıcısı");
+        checks.add(SeoRuleId::url_slug, clean_visible_text(t.handle), seo_advice::URL_SLUG.of(collection), "URL Tanıtıcısı");
     }
 
     RecordAudit& audit = checks.audit();
-    if (!t.title.empty()) audit.title = RepeatEntry{repeat_text_key(t.title), t.title};
-    if (!t.meta.empty()) audit.meta = RepeatEntry{repeat_text_key(t.meta), t.meta};
+    if (!t.title.empty()) audit.title = repeat_entry(repeat_text_key(t.title), t.title);
+    if (!t.meta.empty()) audit.meta = repeat_entry(repeat_text_key(t.meta), t.meta);
     if (t.description_length >= static_cast<std::size_t>(AUDIT_CONTENT_MIN)) {
-        const std::u32string points = text::to_code_points(t.description);
-        std::string shown;
-        for (std::size_t i = 0; i < points.size() && i < static_cast<std::size_t>(AUDIT_REPEAT_DESCRIPTION_SHOWN); ++i) {
-            text::append_utf8(shown, points[i]);
-        }
-        audit.description = RepeatEntry{repeat_text_key(t.description), std::move(shown)};
+        const std::string_view shown = text::code_point_prefix(t.description, AUDIT_REPEAT_DESCRIPTION_SHOWN);
+        audit.description = repeat_entry(repeat_text_key(t.description), clean_visible_text(shown));
     }
 }
 
@@ -170,16 +173,16 @@ void check_variants(Checks& checks, const ProductRecord& product) {
         ++position;
         static const json::object NOTHING_READABLE;
         const auto& variant = node.is_object() ? node.get_object() : NOTHING_READABLE;
-        std::string label = text::trim_space(FieldText(variant, "id").view());
+        std::string label = clean_visible_text(FieldText(variant, "id").view());  // ids hold no blanks: cheap
         if (label.empty()) label = "Varyant " + std::to_string(position);
         const std::string sku = clean_visible_text(FieldText(variant, "sku").view());
         if (sku.empty()) {
             checks.add(SeoRuleId::ecom_sku, label + ": SKU boş", seo_advice::SKU, "SKU");
         } else {
-            checks.audit().skus.push_back({text::case_fold(sku), label + ": " + sku});
+            checks.audit().skus.push_back(repeat_entry(text::case_fold(sku), label + ": " + sku));
         }
         const std::string barcode = clean_visible_text(FieldText(variant, "barcode").view());
-        if (!barcode.empty()) checks.audit().barcodes.push_back({barcode, label + ": " + barcode});
+        if (!barcode.empty()) checks.audit().barcodes.push_back(repeat_entry(barcode, label + ": " + barcode));
         const auto price = price_value(json::find(variant, "price"));
         bad_prices += !price || *price <= 0;
     }

@@ -8,6 +8,8 @@
 #include "catalog_core/catalog/catalog_records.h"
 #include "catalog_core/seo/seo_finding.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,18 +17,18 @@
 
 namespace tessellor::seo_audit {
 
-// One text a record brings to a repeat family: the key it is grouped by and
-// the value its finding shows.
+// One text a record brings to a repeat family: the key it is grouped by
+// (with its hash, worked out with the record's checks) and the value its
+// finding shows, white space already collapsed.
 struct RepeatEntry {
     std::string key;
+    std::size_t hash = 0;
     std::string current;
 };
 
 struct RecordAudit {
-    std::string_view type;  // SEO_FINDING_PRODUCT or SEO_FINDING_COLLECTION
-    std::string id;
-    std::string name;       // title, else id
-    std::string name_key;   // the name case-folded, for the order of findings
+    std::shared_ptr<const SeoFindingRecord> record;
+    std::string name_key;              // the name case-folded, for the order of findings
     std::vector<SeoFinding> findings;  // in check order
     std::optional<RepeatEntry> title, meta, description;
     std::vector<RepeatEntry> skus, barcodes;  // current: "<variant>: <code>"

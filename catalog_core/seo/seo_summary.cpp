@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/numbers.h"
+#include "catalog_core/base/parallel_chunks.h"
 #include "catalog_core/catalog/catalog_records.h"
 #include "catalog_core/catalog_view/derived_media.h"
 #include "catalog_core/scores/media_seo_score.h"
@@ -117,9 +118,10 @@ SeoSummary seo_summary_of_scores(const std::vector<int>& product_scores, const s
 std::vector<int> seo_summary_image_scores(const RecordList& products) {
     const RecordList images = media_records_of_products(products);
     const MediaSeoContext context = build_media_seo_context(images);
-    std::vector<int> scores;
-    scores.reserve(images.size());
-    for (const auto& image : images) scores.push_back(media_seo_score(*image, &images, &context).total);
+    std::vector<int> scores(images.size(), 0);
+    parallel_chunks(images.size(), 1000, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) scores[i] = media_seo_score(*images[i], &images, &context).total;
+    });
     for (const auto& product : products) {
         if (product && !product_has_media_image(*product)) scores.push_back(0);
     }

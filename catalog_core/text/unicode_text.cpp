@@ -50,6 +50,15 @@ std::size_t code_point_count(std::string_view utf8) {
     return count;
 }
 
+std::string_view code_point_prefix(std::string_view utf8, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == count) return utf8.substr(0, i);
+    }
+    return utf8;
+}
+
 namespace {
 
 // The length of a sequence by its lead byte; 0 for a byte no sequence starts with.

@@ -32,6 +32,8 @@ bool is_valid_utf8(std::string_view s);
 // The number of characters (Unicode code points, not bytes or UTF-16 units)
 // of valid UTF-8; an emoji of one code point counts once.
 std::size_t code_point_count(std::string_view utf8);
+// The first count code points of valid UTF-8 (the whole text when shorter).
+std::string_view code_point_prefix(std::string_view utf8, std::size_t count);
 // The number of UTF-16 code units: the length a spreadsheet counts.
 std::size_t utf16_length(std::string_view utf8);
 // Appends the code point (at most U+10FFFF) as UTF-8.

@@ -170,6 +170,7 @@ void _clear_local_catalog_cache_for_app(ManagerApp& app) {
     }
     // A snapshot read before this point is never shown after it.
     ++app._cache_load_generation;
+    ++app.catalog_data_version;
     try {
         store->clear_shop();
         for (auto* list : {&app.products, &app.collections, &app.media_items, &app.seo_products, &app.cleaner_products}) {

@@ -28,6 +28,9 @@ struct CatalogState {
 
     // The number of the newest background load of the cached catalog.
     std::int64_t _cache_load_generation = 0;
+    // Counts every change of the catalog lists (each marks the pages dirty or
+    // empties them), so that a result worked out from older lists can tell.
+    std::uint64_t catalog_data_version = 0;
     // Page numbers whose lists are redrawn before they are next shown.
     std::set<int> _catalog_view_dirty;
 

@@ -16,6 +16,7 @@ int page_for_data_code(int code) {
 
 void _mark_catalog_views_dirty_for_app(ManagerApp& app, const std::vector<int>& codes) {
     static const std::vector<int> ALL = {1, 2, 3, 4, 5};
+    ++app.catalog_data_version;
     for (const int code : codes.empty() ? ALL : codes) app._catalog_view_dirty.insert(page_for_data_code(code));
 }
 

@@ -20,6 +20,7 @@ inline constexpr int DATA_SEO = 5;
 int page_for_data_code(int code);
 
 // Adds the pages of the codes to the dirty set; without codes, all five.
+// Advances the catalog data version.
 void _mark_catalog_views_dirty_for_app(ManagerApp& app, const std::vector<int>& codes = {});
 // Redraws the page when it is marked (or forced), then clears its mark, also
 // when the redraw throws (the failure goes on to the caller).

@@ -1,5 +1,6 @@
 #include "desktop/store/store_session.h"
 
+#include "desktop/seo/seo_center.h"
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_views.h"
@@ -34,6 +35,7 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
     }
     for (auto* map : {&app.product_by_id, &app.collection_by_id, &app.media_by_id, &app.cleaner_by_id}) *map = {};
     app.cleaner_findings = {};
+    _clear_seo_center_for_app(app);  // its figures, lines and findings are the previous store's
     // The product editor's caches hold the previous store's details,
     // collections and category-field definitions.
     app.product_editor_cache.clear();

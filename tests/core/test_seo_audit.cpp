@@ -154,8 +154,8 @@ TEST(SeoAudit, AnEmptyProductFailsEveryCheckItHasDataFor) {
                                               {"CONTENT.THIN", "0 karakter"},
                                           }));
     for (const auto& f : findings) {
-        EXPECT_EQ(f.type, "Ürün");
-        EXPECT_EQ(f.name, "gid://shopify/Product/2");  // no title: the id
+        EXPECT_EQ(f.type(), "Ürün");
+        EXPECT_EQ(f.name(), "gid://shopify/Product/2");  // no title: the id
         EXPECT_FALSE(f.recommendation.empty()) << f.rule_id();
     }
 }
@@ -283,9 +283,9 @@ TEST(SeoAudit, CollectionsAreCheckedOnTheirTextsAndProductCount) {
                                               {"URL.SLUG", "Kis Koleksiyonu"},
                                               {"CONTENT.THIN", "0 karakter"},
                                           }));
-    EXPECT_EQ(findings[3].name, "Yaz Koleksiyonu");
+    EXPECT_EQ(findings[3].name(), "Yaz Koleksiyonu");
     EXPECT_EQ(findings[5].field, "Koleksiyon Açıklaması");
-    for (const auto& f : findings) EXPECT_EQ(f.type, "Koleksiyon");
+    for (const auto& f : findings) EXPECT_EQ(f.type(), "Koleksiyon");
 }
 
 TEST(SeoAudit, RepeatedTitlesAndMetaDescriptionsAcrossProductsAndCollections) {
@@ -301,8 +301,8 @@ TEST(SeoAudit, RepeatedTitlesAndMetaDescriptionsAcrossProductsAndCollections) {
                         {"ONPAGE.DUP_TITLE", "keten gomlek beyaz yazlik erkek gomlegi!"},
                         {"ONPAGE.DUP_META", json::get_string(product["seo"].as_object(), "description")},
                         {"ONPAGE.DUP_META", json::get_string(product["seo"].as_object(), "description")}}));
-    EXPECT_EQ(findings[0].type, "Ürün");
-    EXPECT_EQ(findings[1].type, "Koleksiyon");
+    EXPECT_EQ(findings[0].type(), "Ürün");
+    EXPECT_EQ(findings[1].type(), "Koleksiyon");
     EXPECT_EQ(findings[1].field, "SEO Başlığı");
 }
 
@@ -319,7 +319,7 @@ TEST(SeoAudit, TitlesWithoutLatinLettersAreRepeatsOnlyWhenTheyAreTheSame) {
     const auto dup_titles = [](const std::vector<json::object>& products) {
         std::vector<std::string> ids;
         for (const auto& f : build_seo_findings(products, {})) {
-            if (f.rule_id() == "ONPAGE.DUP_TITLE") ids.push_back(f.id);
+            if (f.rule_id() == "ONPAGE.DUP_TITLE") ids.push_back(f.id());
         }
         return ids;
     };
@@ -390,7 +390,7 @@ TEST(SeoAudit, OrderBySeverityCategoryFoldedNameAndIssue) {
     json::object collection = parse(R"({"id": "c-1", "title": "Ayakkabılar", "productsCount": {"count": 3}})");
     const auto findings = build_seo_findings(std::vector<json::object>{upper, lower}, std::vector<json::object>{collection});
     std::vector<std::string> order;
-    for (const auto& f : findings) order.push_back(std::string(f.severity()) + "|" + std::string(f.category()) + "|" + f.name + "|" + std::string(f.rule_id()));
+    for (const auto& f : findings) order.push_back(std::string(f.severity()) + "|" + std::string(f.category()) + "|" + f.name() + "|" + std::string(f.rule_id()));
     EXPECT_EQ(order, (std::vector<std::string>{
                          "Kritik|Görsel SEO|ayakkabı|MEDIA.MISSING",
                          "Kritik|Görsel SEO|Bot|MEDIA.MISSING",
@@ -432,7 +432,7 @@ TEST(SeoAudit, ALargeCatalogGivesTheSameFindingsAsItsParts) {
     EXPECT_EQ(slugs, 1334u);
     std::vector<std::string> ids;
     for (const auto& f : all) {
-        if (f.rule_id() == "URL.SLUG") ids.push_back(f.id);
+        if (f.rule_id() == "URL.SLUG") ids.push_back(f.id());
     }
     EXPECT_EQ(ids.front(), "gid://shopify/Product/0");
     EXPECT_EQ(ids[1], "gid://shopify/Product/1002");  // "ürün 1002" folds before "ürün 1005"

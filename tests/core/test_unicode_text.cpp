@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace tessellor {
 namespace {
 
@@ -53,6 +55,14 @@ TEST(UnicodeText, Utf16LengthAndCaseFolding) {
     EXPECT_EQ(text::utf16_length("😀x"), 3u);  // beyond the BMP: two units
     EXPECT_EQ(text::case_fold("Koleksiyon ADI"), "koleksiyon adi");
     EXPECT_EQ(text::case_fold("Straße"), "strasse");
+}
+
+TEST(UnicodeText, PrefixOfSomeCodePoints) {
+    const std::tuple<const char*, std::size_t, const char*> cases[] = {
+        {"", 3, ""}, {"abc", 0, ""}, {"abc", 2, "ab"}, {"abc", 9, "abc"},
+        {"ağaç", 2, "ağ"}, {"ağaç", 3, "ağa"}, {"😀😀x", 1, "😀"}, {"e\u0301x", 1, "e"},
+    };
+    for (const auto& [text, count, prefix] : cases) EXPECT_EQ(text::code_point_prefix(text, count), prefix) << text << count;
 }
 
 }  // namespace
