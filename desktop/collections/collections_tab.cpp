@@ -13,12 +13,12 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/shell/qt_text.h"
+#include "desktop/shell/split_sizes.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -221,27 +221,6 @@ QTreeView* collection_list(ManagerApp& app, CollectionsPage& page, QWidget* pare
     return list;
 }
 
-// Gives the list its natural width the first time the split pane is laid
-// out at its real size (sizes set earlier are only kept as proportions).
-class FirstLayoutSizes : public QObject {
-public:
-    FirstLayoutSizes(QSplitter* split, int list_width) : QObject(split), split_(split), list_width_(list_width) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && split_->width() > list_width_) {
-            split_->setSizes({list_width_, split_->width() - list_width_});
-            split_->removeEventFilter(this);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QSplitter* split_;
-    int list_width_;
-};
-
 QWidget* list_side(ManagerApp& app, CollectionsPage& page, QWidget* parent) {
     auto* side = new QWidget(parent);
     auto* column = new QVBoxLayout(side);
@@ -311,7 +290,9 @@ void _build_collections_tab(ManagerApp& app) {
     split->setStretchFactor(1, 5);
     int list_width = 24;
     for (const int w : LIST_WIDTHS) list_width += w;
-    split->installEventFilter(new FirstLayoutSizes(split, list_width));
+    // The list takes its natural width the first time the pane is laid out.
+    size_split_on_first_layout(
+        split, [list_width](int width) { return QList<int>{list_width, width - list_width}; }, list_width);
     column->addWidget(split, 1);
     tab->layout()->addWidget(page);
 

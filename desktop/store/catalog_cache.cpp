@@ -13,6 +13,7 @@
 #include "desktop/store/catalog_views.h"
 #include "desktop/store/sync_labels.h"
 #include "desktop/store/tenant_guards.h"
+#include "desktop/tools/cleaner_centre.h"
 
 #include <future>
 #include <memory>
@@ -177,7 +178,7 @@ void _clear_local_catalog_cache_for_app(ManagerApp& app) {
             list->clear();
         }
         for (auto* map : {&app.product_by_id, &app.collection_by_id, &app.media_by_id, &app.cleaner_by_id}) map->clear();
-        app.cleaner_findings.clear();
+        _clear_cleaner_findings_for_app(app);
         for (const int page : {1, 2, 3, 6, 7}) _refresh_nav_target_if_dirty_for_app(app, page, true);
         refresh_dashboard(app);
         _refresh_sync_status_labels(app);

@@ -4,6 +4,7 @@
 #include "desktop/shell/dashboard.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_views.h"
+#include "desktop/tools/cleaner_centre.h"
 
 #include <functional>
 
@@ -34,7 +35,7 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
         *list = {};
     }
     for (auto* map : {&app.product_by_id, &app.collection_by_id, &app.media_by_id, &app.cleaner_by_id}) *map = {};
-    app.cleaner_findings = {};
+    _clear_cleaner_findings_for_app(app);
     _clear_seo_center_for_app(app);  // its figures, lines and findings are the previous store's
     // The product editor's caches hold the previous store's details,
     // collections and category-field definitions.

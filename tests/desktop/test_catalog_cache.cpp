@@ -147,7 +147,7 @@ TEST(CatalogCache, ClearingEmptiesOnlyThisTenantAfterConfirmation) {
     verify_tenant(app, "alpha.myshopify.com", "user-1", "shop-a");
     auto store = fill_cache(app);
     app.products = {record(product("1"))};
-    app.cleaner_findings = json::array{json::object{{"kind", "x"}}};
+    app.cleaner_findings = std::make_shared<const std::vector<CleanerFinding>>(1);
     _clear_local_catalog_cache_for_app(app);  // answered no
     EXPECT_EQ(store->load("products").size(), 2u);
 
@@ -157,7 +157,7 @@ TEST(CatalogCache, ClearingEmptiesOnlyThisTenantAfterConfirmation) {
     EXPECT_TRUE(store->sync_state("collections").empty());
     EXPECT_EQ(other->load("products").size(), 2u);
     EXPECT_TRUE(app.products.empty());
-    EXPECT_TRUE(app.cleaner_findings.empty());
+    EXPECT_TRUE(!app.cleaner_findings || app.cleaner_findings->empty());
     EXPECT_EQ(boxes.boxes().back().title, ui_text("Yerel Veri"));
     EXPECT_EQ(boxes.boxes().back().message,
               ui_text("Yerel katalog önbelleği temizlendi. Sonraki senkronizasyon ilk senkronizasyon olarak çalışacak."));

@@ -19,9 +19,10 @@ TEST(StoreSessionReset, EmptiesEveryFieldOfTheStoreAndUpdatesTheControls) {
     app.product_pending["gid://shopify/Product/1"] = entry;
     app.media_pending["gid://shopify/MediaImage/1"] = entry;
     for (auto* plan : {&app.excel_plan, &app.product_excel_plan, &app.product_excel_review, &app.media_excel_plan,
-                       &app.media_excel_review, &app.cleaner_findings}) {
+                       &app.media_excel_review}) {
         plan->push_back(entry);
     }
+    app.cleaner_findings = std::make_shared<const std::vector<CleanerFinding>>(1);
     for (auto* list : {&app.products, &app.collections, &app.media_items, &app.seo_products, &app.cleaner_products}) {
         *list = {record(entry)};
     }
@@ -49,9 +50,10 @@ TEST(StoreSessionReset, EmptiesEveryFieldOfTheStoreAndUpdatesTheControls) {
 
     EXPECT_TRUE(app.collection_pending.empty() && app.product_pending.empty() && app.media_pending.empty());
     for (auto* plan : {&app.excel_plan, &app.product_excel_plan, &app.product_excel_review, &app.media_excel_plan,
-                       &app.media_excel_review, &app.cleaner_findings}) {
+                       &app.media_excel_review}) {
         EXPECT_TRUE(plan->empty());
     }
+    EXPECT_TRUE(!app.cleaner_findings || app.cleaner_findings->empty());
     for (auto* list : {&app.products, &app.collections, &app.media_items, &app.seo_products, &app.cleaner_products}) {
         EXPECT_TRUE(list->empty());
     }

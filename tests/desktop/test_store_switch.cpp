@@ -73,8 +73,11 @@ std::string everything_held(const ManagerApp& app) {
         all += json::dump_line(*pending);
     }
     for (const auto* plan : {&app.excel_plan, &app.product_excel_plan, &app.product_excel_review, &app.media_excel_plan,
-                             &app.media_excel_review, &app.cleaner_findings}) {
+                             &app.media_excel_review}) {
         all += json::dump_line(*plan);
+    }
+    if (app.cleaner_findings) {
+        for (const auto& finding : *app.cleaner_findings) all += json::dump_line(to_dict(finding));
     }
     if (app.current_collection_id) all += *app.current_collection_id;
     for (int i = 0; i < app.dashboard_history_tree->topLevelItemCount(); ++i) {

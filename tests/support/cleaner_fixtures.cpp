@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/json_access.h"
 #include "tests/support/catalog_generator.h"
+#include "tests/support/fake_backend.h"
 
 namespace tessellor::testing {
 namespace {
@@ -50,7 +51,46 @@ const char* const COLLECTIONS = R"([
   {"id": "c5", "title": "", "productsCount": {"count": 2}}
 ])";
 
+// Every "id" member of the value and below, in Shopify's form.
+void with_shopify_ids(json::value& value) {
+    if (value.is_array()) {
+        for (auto& item : value.get_array()) with_shopify_ids(item);
+        return;
+    }
+    if (!value.is_object()) return;
+    for (auto& member : value.get_object()) {
+        if (member.key() == "id" && member.value().is_string()) {
+            member.value() = cleaner_fixture_gid(std::string(member.value().get_string()));
+        } else {
+            with_shopify_ids(member.value());
+        }
+    }
+}
+
+json::array store_records(const char* text) {
+    json::value list = parsed(text);
+    with_shopify_ids(list);
+    for (auto& record : list.get_array()) record.get_object()["updatedAt"] = "2026-01-05T10:00:00Z";
+    return list.get_array();
+}
+
 }  // namespace
+
+std::string cleaner_fixture_gid(const std::string& id) {
+    if (id.empty()) return id;
+    const std::string number = id.substr(1);
+    switch (id.front()) {
+        case 'p': return "gid://shopify/Product/" + number;
+        case 'c': return "gid://shopify/Collection/" + number;
+        case 'v': return "gid://shopify/ProductVariant/" + number;
+        default: return id;
+    }
+}
+
+void fill_cleaner_fixture_catalog(FakeCatalog& catalog) {
+    catalog.products = store_records(PRODUCTS);
+    catalog.collections = store_records(COLLECTIONS);
+}
 
 RecordList cleaner_fixture_products() { return shared_list(PRODUCTS); }
 RecordList cleaner_fixture_collections() { return shared_list(COLLECTIONS); }

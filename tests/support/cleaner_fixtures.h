@@ -6,12 +6,22 @@
 
 #include "catalog_core/catalog_view/record_lists.h"
 
+#include <string>
+
 namespace tessellor::testing {
 
 // Products p1 to p6 (ids "p1" ... "p6").
 RecordList cleaner_fixture_products();
 // Collections c1 to c5.
 RecordList cleaner_fixture_collections();
+
+// The fixture as a store holds it: the same records with Shopify ids
+// (cleaner_fixture_gid), an update time each, for the fake service.
+struct FakeCatalog;
+void fill_cleaner_fixture_catalog(FakeCatalog& catalog);
+// The Shopify id of a fixture id: "p3" gid://shopify/Product/3, "c2"
+// gid://shopify/Collection/2, "v11" gid://shopify/ProductVariant/11.
+std::string cleaner_fixture_gid(const std::string& id);
 
 // Product `index` of the generated catalog as the cleaner's read returns it
 // (variants, media and collections as counts and node lists), with written
