@@ -57,9 +57,16 @@ CleanerFix cleaner_fix_plans(const CleanerFinding& finding, const RecordMap& cle
     return fix;
 }
 
-std::size_t stage_cleaner_fix(PendingMap& pending, const CleanerFix& fix) {
+std::size_t stage_cleaner_fix(PendingMap& pending, CleanerFix&& fix) {
     std::size_t staged = 0;
-    for (const PendingPlan& plan : fix.plans) staged += merge_into_pending(pending, plan) ? 1 : 0;
+    for (PendingPlan& plan : fix.plans) {
+        const std::string id = json::get_string(plan, "id");
+        // The merge with nothing staged is the plan itself (a fresh plan has no write keys).
+        const bool merged = find_pending_plan(pending, id) ? merge_into_pending(pending, plan)
+                                                           : replace_in_pending(pending, std::move(plan));
+        staged += merged ? 1 : 0;
+    }
+    fix.plans.clear();
     return staged;
 }
 

@@ -39,7 +39,8 @@ CleanerFix cleaner_fix_plans(const CleanerFinding& finding, const RecordMap& cle
                              const PendingMap& pending, const CategoryNamer& name_category = category_path_or_id);
 
 // Merges each plan into the product's staged plan (payload keys overwritten,
-// diff rows united by their merge key, write keys dropped); the number staged.
-std::size_t stage_cleaner_fix(PendingMap& pending, const CleanerFix& fix);
+// diff rows united by their merge key, write keys dropped); a product with
+// nothing staged takes the plan as it is. The number staged.
+std::size_t stage_cleaner_fix(PendingMap& pending, CleanerFix&& fix);
 
 }  // namespace tessellor

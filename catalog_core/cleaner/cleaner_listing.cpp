@@ -43,7 +43,7 @@ CleanerMetrics metrics_of(const std::vector<CleanerFinding>& findings) {
 
 }  // namespace
 
-CleanerListingPtr build_cleaner_listing(CleanerFindings findings) {
+CleanerListingPtr build_cleaner_listing(CleanerFindings findings, const CleanerRecordMaps& maps) {
     auto listing = std::make_shared<CleanerListing>();
     if (!findings) findings = std::make_shared<const std::vector<CleanerFinding>>();
     listing->entries.reserve(findings->size());
@@ -52,6 +52,7 @@ CleanerListingPtr build_cleaner_listing(CleanerFindings findings) {
         entry.group = _cleaner_group_key(finding);
         entry.list_title = _cleaner_list_title(finding);
         entry.search_key = normalize_label(search_text_of(finding, entry.group, entry.list_title));
+        entry.rows = std::make_shared<const std::vector<CleanerAffectedRow>>(cleaner_affected_rows(finding, maps));
         listing->entries.push_back(std::move(entry));
     }
     listing->metrics = metrics_of(*findings);

@@ -1,9 +1,11 @@
 #pragma once
 // The issue list of the cleaner page prepared once per analysis: each
-// finding's group, list title and search key, and the page's metrics. A
-// search or group filter then only compares prepared keys. Built on a
-// worker; read-only afterwards.
+// finding's group, list title, search key and affected rows, and the page's
+// metrics. A search or group filter then only compares prepared keys, and
+// selecting a finding shows rows already made. Built on a worker; read-only
+// afterwards.
 
+#include "catalog_core/cleaner/cleaner_affected.h"
 #include "catalog_core/cleaner/findings_cache.h"
 
 #include <cstddef>
@@ -20,6 +22,8 @@ struct CleanerListEntry {
     // normalize_label of the list title, detail text, field label, the
     // competing forms, group label and entity type, joined with blanks.
     std::string search_key;
+    // The affected records as the page lists them (never null).
+    std::shared_ptr<const std::vector<CleanerAffectedRow>> rows;
 };
 
 struct CleanerMetrics {
@@ -38,8 +42,9 @@ struct CleanerListing {
 };
 using CleanerListingPtr = std::shared_ptr<const CleanerListing>;
 
-// The listing of the findings (texts in the interface language).
-CleanerListingPtr build_cleaner_listing(CleanerFindings findings);
+// The listing of the findings (texts in the interface language), the rows
+// made from the records of the maps (those the findings came from).
+CleanerListingPtr build_cleaner_listing(CleanerFindings findings, const CleanerRecordMaps& maps = {});
 
 // The findings of one group that pass the filter, in engine order.
 struct CleanerListGroup {

@@ -1,14 +1,15 @@
 #pragma once
 // The records the selected cleaner finding affects: title, current value and
 // the value a fix would give them (the same for every row, so the model
-// holds it once). Rows are prepared before they reach the model; data() only
-// reads fields.
+// holds it once). The rows are prepared with the analysis, on its worker, and
+// shared with it; data() only reads fields.
 
 #include "catalog_core/cleaner/cleaner_affected.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,22 +27,18 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The rows of a newly selected finding (or none).
-    void set_rows(const std::vector<CleanerAffectedRow>& rows, const std::string& new_value);
+    using Rows = std::shared_ptr<const std::vector<CleanerAffectedRow>>;
+
+    // The rows of a newly selected finding (nullptr: none).
+    void set_rows(Rows rows, const std::string& new_value);
     // The new-value column of every row.
     void set_new_value(const std::string& new_value);
-    int size() const { return static_cast<int>(rows_.size()); }
-    const std::string& id_at(int row) const { return ids_[static_cast<std::size_t>(row)]; }
+    int size() const { return rows_ ? static_cast<int>(rows_->size()) : 0; }
+    const std::string& id_at(int row) const { return (*rows_)[static_cast<std::size_t>(row)].id; }
     const QString& new_value() const { return new_value_; }
 
 private:
-    struct Row {
-        QString id;
-        QString title;
-        QString current;
-    };
-    std::vector<Row> rows_;
-    std::vector<std::string> ids_;
+    Rows rows_;
     QString new_value_;
 };
 

@@ -49,7 +49,10 @@ void _choose_cleaner_target_for_app(ManagerApp& app);
 std::optional<std::string> _cleaner_choose_value_for_app(ManagerApp& app, const CleanerFinding& finding);
 // The category chooser: the chosen category, or nothing.
 std::optional<TaxonomyCategory> _cleaner_choose_category_for_app(ManagerApp& app, const CleanerFinding& finding);
-// The stage button: stages the fix for the selected affected rows after a confirmation.
+// The stage button: works out the fix for the selected affected rows on a
+// worker, then stages it after a confirmation.
 void _stage_cleaner_selected_for_app(ManagerApp& app);
+// True while a fix is being worked out.
+bool cleaner_staging_running(const ManagerApp& app);
 
 }  // namespace tessellor

@@ -26,8 +26,9 @@
 namespace tessellor {
 namespace {
 
-CleanerRecordMaps record_maps(const ManagerApp& app) {
-    return CleanerRecordMaps{&app.cleaner_by_id, &app.collection_by_id, &app.media_by_id};
+// The position of a finding of the shown listing in it.
+std::size_t index_of(const CleanerPage& page, const CleanerFinding& finding) {
+    return static_cast<std::size_t>(&finding - page.listing->findings->data());
 }
 
 const CleanerFinding* finding_of(const CleanerPage& page, std::size_t index) {
@@ -110,7 +111,7 @@ void reset_card(ManagerApp& app, CleanerPage& page, bool has_data) {
     page.card_detail_var.set(ui_text(has_data ? "cleaner.no_issue_detail" : "cleaner.no_data_detail"));
     page.card_hint_var.set(ui_text("cleaner.action_hint.none"));
     page.set_target(CleanerTarget{{}, {}, ui_text("cleaner.target.none")});
-    page.affected_model->set_rows({}, {});
+    page.affected_model->set_rows(nullptr, {});
     page.target_btn->setEnabled(false);
     page.export_btn->setEnabled(false);
     _refresh_cleaner_action_controls_for_app(app);
@@ -187,9 +188,14 @@ void start_analysis(ManagerApp& app, CleanerPage& page) {
     page.analysis_note_var.set(ui_text("cleaner.analyzing"));
     const TenantContext context = _tenant_context_for_app(app);
     run_worker([&app, context, cache = app.cleaner_findings_cache, products = app.cleaner_products,
-                collections = app.collections] {
+                collections = app.collections, media = app.media_items] {
         try {
-            CleanerListingPtr listing = build_cleaner_listing(cache->findings(products, collections));
+            CleanerFindings findings = cache->findings(products, collections);
+            const RecordMap product_map = index_records_by_id(products);
+            const RecordMap collection_map = index_records_by_id(collections);
+            const RecordMap media_map = index_records_by_id(media);
+            CleanerListingPtr listing =
+                build_cleaner_listing(std::move(findings), CleanerRecordMaps{&product_map, &collection_map, &media_map});
             post_to_window(app, [&app, context, listing] { analysis_finished(app, context, listing); });
         } catch (const std::exception& error) {
             post_to_window(app, [&app, message = std::string(error.what())] { analysis_failed(app, message); });
@@ -272,7 +278,7 @@ void _on_cleaner_select_for_app(ManagerApp& app) {
     QItemSelectionModel* selection = page->affected_tree->selectionModel();
     {
         const QSignalBlocker block(selection);
-        page->affected_model->set_rows(cleaner_affected_rows(*finding, record_maps(app)),
+        page->affected_model->set_rows(page->listing->entries[index_of(*page, *finding)].rows,
                                        _cleaner_new_value_for_product(*finding, page->target()));
         if (group == cleaner_group::BULK) {
             _cleaner_select_all_affected_for_app(app);
@@ -307,7 +313,7 @@ void _refresh_cleaner_action_controls_for_app(ManagerApp& app) {
     } else if (!_cleaner_target_ready(*finding, page->target())) {
         text = "cleaner.stage.choose_target";
     } else {
-        enabled = true;
+        enabled = !page->staging_running;
     }
     page->stage_btn->setEnabled(enabled);
     page->stage_btn->setText(button_text(ui_text(text, {{"count", std::to_string(selected)}})));

@@ -57,6 +57,8 @@ public:
     // An analysis runs on a worker; a refresh asked meanwhile runs after it.
     bool analysis_running = false;
     bool analysis_again = false;
+    // A fix is being worked out on a worker (the stage button waits).
+    bool staging_running = false;
 
     CleanerIssueModel* issue_model = nullptr;
     CleanerAffectedModel* affected_model = nullptr;

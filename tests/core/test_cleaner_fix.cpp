@@ -89,7 +89,7 @@ TEST(CleanerFix, AVendorFixJoinsAStagedTitleChangeAndDropsItsWriteKeys) {
         "p4": {"payload": {"id": "p4", "vendor": "Acme"},
                "diff": [{"label": "Marka", "old": "ACME", "new": "Acme", "excel": "Marka"}], "title": "canta-seti"}})")));
 
-    EXPECT_EQ(stage_cleaner_fix(pending, fix), 2u);
+    EXPECT_EQ(stage_cleaner_fix(pending, CleanerFix(fix)), 2u);
     ASSERT_EQ(pending.size(), 2u);
     const PendingPlan& merged = pending.at("p3").as_object();
     EXPECT_EQ(line(merged.at("payload")), R"({"id": "p3", "title": "Çanta Seti Yeni", "vendor": "Acme"})");
@@ -115,7 +115,7 @@ TEST(CleanerFix, ASecondFixOfOneFieldIsCountedAndTagFixesBuildOnTheStagedTags) {
     const CleanerFix tag_fix =
         cleaner_fix_plans(tags, fixture_by_id(), cleaner_initial_target(tags), {"p1", "p3"}, pending, no_namer);
     EXPECT_EQ(tag_fix.restaged, 1u);
-    stage_cleaner_fix(pending, tag_fix);
+    stage_cleaner_fix(pending, CleanerFix(tag_fix));
     const PendingPlan& p1 = pending.at("p1").as_object();
     EXPECT_EQ(line(p1.at("payload")), R"({"id": "p1", "tags": ["Red", "yaz", "kampanya"]})");
     // One tag row: old is the stored list, new the staged list with the fix.

@@ -128,4 +128,10 @@ inline void select_affected(ManagerApp& app, const std::vector<std::string>& ids
 
 inline std::string button_caption(const QPushButton* button) { return text_of_button(button->text()); }
 
+// Clicks the stage button and waits for the fix to be worked out (and its boxes answered).
+inline void stage_and_wait(ManagerApp& app) {
+    cleaner_page(app).stage_btn->click();
+    ASSERT_TRUE(pump_until([&] { return !cleaner_staging_running(app); }, 10000));
+}
+
 }  // namespace tessellor::testing

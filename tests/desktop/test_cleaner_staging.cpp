@@ -11,6 +11,7 @@
 #include "desktop/products/category_list_model.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/page_scaffolding.h"
+#include "desktop/store/store_session.h"
 #include "desktop/tools/cleaner_value_dialog.h"
 #include "tests/desktop/cleaner_test_support.h"
 #include "tests/desktop/pages_test_support.h"
@@ -75,7 +76,7 @@ TEST_F(CleanerStagingTest, ABulkFixStagesOnePlanPerProductAfterTheConfirmation) 
     BoxRecorder boxes(MessageBoxAnswer::no);
     CleanerPage& page = cleaner_page(*app);
     ASSERT_TRUE(select_finding(*app, "vendor_variant:acme"));
-    page.stage_btn->click();
+    stage_and_wait(*app);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].kind, MessageBoxKind::yes_no);
     EXPECT_EQ(boxes.boxes()[0].title, t("cleaner.title"));
@@ -86,7 +87,7 @@ TEST_F(CleanerStagingTest, ABulkFixStagesOnePlanPerProductAfterTheConfirmation) 
     EXPECT_EQ(page.cleaner_target_value, "Acme");
 
     boxes.answer(MessageBoxAnswer::yes);
-    page.stage_btn->click();
+    stage_and_wait(*app);
     ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[2].kind, MessageBoxKind::info);
     EXPECT_EQ(boxes.boxes()[2].title, t("cleaner.prepared.title"));
@@ -136,12 +137,12 @@ TEST_F(CleanerStagingTest, AChoiceFindingTakesItsValueFromTheDialog) {
     EXPECT_EQ(page.cleaner_target_display_var.get(), "Kupa Seti");
     EXPECT_EQ(affected_rows(*app)[0][3], "Kupa Seti");
     EXPECT_EQ(button_caption(page.stage_btn), t("cleaner.stage.selected", {{"count", "1"}}));
-    page.stage_btn->click();
+    stage_and_wait(*app);
     EXPECT_EQ(payload_of("p4"), R"({"id": "p4", "productType": "Kupa Seti"})");
     EXPECT_EQ(diff_of("p4"), R"([{"label": "Ürün Tipi", "old": "—", "new": "Kupa Seti", "excel": "Product Type"}])");
 
     // Staged again: the product already holds the target once staged.
-    page.stage_btn->click();
+    stage_and_wait(*app);
     EXPECT_EQ(boxes.boxes().back().message, t("cleaner.no_changes"));
 }
 
@@ -179,7 +180,7 @@ TEST_F(CleanerStagingTest, ASecondFixOfAStagedFieldIsMarkedAndNamedInTheConfirma
               t("cleaner.action.bulk") + " • " + t("cleaner.staged.mark", {{"count", "1"}, {"field", "Marka"}}));
 
     ASSERT_TRUE(select_finding(*app, "vendor_variant:acme"));
-    cleaner_page(*app).stage_btn->click();
+    stage_and_wait(*app);
     ASSERT_FALSE(boxes.boxes().empty());
     EXPECT_EQ(boxes.boxes()[0].message,
               t("cleaner.missing.confirm", {{"count", "2"}, {"target", "Acme"}}) + "\n\n" +
@@ -196,18 +197,52 @@ TEST_F(CleanerStagingTest, ASecondFixOfAStagedFieldIsMarkedAndNamedInTheConfirma
 TEST_F(CleanerStagingTest, TwoTagFixesOfOneProductAreBothStaged) {
     BoxRecorder boxes;
     ASSERT_TRUE(select_finding(*app, "tag_variant:red"));
-    cleaner_page(*app).stage_btn->click();
+    stage_and_wait(*app);
     EXPECT_EQ(payload_of("p1"), R"({"id": "p1", "tags": ["Red", "yaz"]})");
     EXPECT_EQ(action_of("tag_variant:yaz"),
               t("cleaner.action.bulk") + " • " + t("cleaner.staged.mark", {{"count", "1"}, {"field", "Etiketler"}}));
 
     ASSERT_TRUE(select_finding(*app, "tag_variant:yaz"));
-    cleaner_page(*app).stage_btn->click();
+    stage_and_wait(*app);
     EXPECT_EQ(boxes.boxes()[2].message,
               t("cleaner.missing.confirm", {{"count", "1"}, {"target", "Yaz"}}) + "\n\n" +
                   t("cleaner.missing.confirm_builds_on", {{"count", "1"}, {"field", "Etiketler"}}));
     EXPECT_EQ(payload_of("p1"), R"({"id": "p1", "tags": ["Red", "Yaz"]})");
     EXPECT_EQ(diff_of("p1"), R"([{"label": "Etiketler", "old": "red, yaz", "new": "Red, Yaz", "excel": "Etiketler"}])");
+}
+
+TEST_F(CleanerStagingTest, AFixWorkedOutWhilePlansChangedIsWorkedOutAgainAndAnotherStoreGetsNothing) {
+    BoxRecorder boxes;
+    ASSERT_TRUE(select_finding(*app, "tag_variant:red"));
+    cleaner_page(*app).stage_btn->click();
+    ASSERT_TRUE(cleaner_staging_running(*app));
+    EXPECT_FALSE(cleaner_page(*app).stage_btn->isEnabled());
+    // A tag change staged elsewhere before the worker's result arrives.
+    _stage_merged_plan_for_app(*app, "product",
+                               PendingPlan{{"id", "p1"},
+                                           {"payload", json::object{{"id", "p1"}, {"tags", json::array{"red", "yaz", "kampanya"}}}},
+                                           {"diff", json::array{make_diff_entry("Etiketler", "red, yaz", "red, yaz, kampanya",
+                                                                                "Etiketler")}}});
+    ASSERT_TRUE(pump_until([&] { return !cleaner_staging_running(*app); }, 10000));
+    ASSERT_EQ(boxes.boxes().size(), 2u);  // one confirmation, one report
+    EXPECT_EQ(boxes.boxes()[0].message,
+              t("cleaner.missing.confirm", {{"count", "2"}, {"target", "Red"}}) + "\n\n" +
+                  t("cleaner.missing.confirm_builds_on", {{"count", "1"}, {"field", "Etiketler"}}));
+    EXPECT_EQ(payload_of("p1"), R"({"id": "p1", "tags": ["Red", "yaz", "kampanya"]})");
+    EXPECT_EQ(payload_of("p3"), R"({"id": "p3", "tags": ["Red"]})");
+    EXPECT_TRUE(cleaner_page(*app).stage_btn->isEnabled());
+
+    // The store changes while a fix is worked out: nothing is asked or staged.
+    verify_tenant(*app, "alpha.myshopify.com");
+    ASSERT_TRUE(select_finding(*app, "vendor_variant:acme"));
+    cleaner_page(*app).stage_btn->click();
+    ASSERT_TRUE(cleaner_staging_running(*app));
+    verify_tenant(*app, "beta.myshopify.com", "user-1", "shop-b");
+    _reset_store_session_state_for_app(*app);
+    ASSERT_TRUE(pump_until([&] { return !cleaner_staging_running(*app); }, 10000));
+    pump();
+    EXPECT_TRUE(app->product_pending.empty());
+    EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
 TEST_F(CleanerStagingTest, ACategoryFixTakesTheChoiceOfTheCategoryChooser) {
@@ -230,7 +265,7 @@ TEST_F(CleanerStagingTest, ACategoryFixTakesTheChoiceOfTheCategoryChooser) {
     EXPECT_EQ(affected_rows(*app)[0][3], picked.name);
 
     page.select_all_btn->click();
-    page.stage_btn->click();
+    stage_and_wait(*app);
     ASSERT_EQ(app->product_pending.size(), 3u);
     EXPECT_EQ(payload_of("p2"), line(json::object{{"id", "p2"}, {"category", picked.id}}));
     EXPECT_EQ(diff_of("p3"), line(json::array{make_diff_entry("Shopify Kategorisi", "Bags", picked.name, "Shopify Kategori")}));
@@ -253,10 +288,10 @@ TEST_F(CleanerStagingTest, TheMergeKeysStayFixedInAnEnglishInterface) {
     EXPECT_EQ(cleaner_page(*app).metric_issues_var.get(), "18");
     EXPECT_EQ(t("cleaner.title"), "Catalog Cleaner");
     ASSERT_TRUE(select_finding(*app, "type_variant:kupa"));
-    cleaner_page(*app).stage_btn->click();
+    stage_and_wait(*app);
     EXPECT_EQ(diff_of("p2"), R"([{"label": "Product type", "old": "kupa", "new": "Kupa", "excel": "Product Type"}])");
     ASSERT_TRUE(select_finding(*app, "vendor_variant:acme"));
-    cleaner_page(*app).stage_btn->click();
+    stage_and_wait(*app);
     EXPECT_EQ(diff_of("p3"), R"([{"label": "Vendor", "old": "ACME", "new": "Acme", "excel": "Marka"}])");
     // A later vendor change from the Turkish key replaces the row, in any language.
     ASSERT_TRUE(merge_into_pending(app->product_pending,
@@ -286,7 +321,7 @@ void shoot_cleaner_in(const std::string& language, const std::string& suffix) {
     app._select_nav(7);
     install_cleaner_fixture(app);
     ASSERT_TRUE(select_finding(app, "type_variant:kupa"));
-    cleaner_page(app).stage_btn->click();
+    stage_and_wait(app);
     ASSERT_TRUE(select_finding(app, "vendor_variant:acme"));
     pump();
     save_screenshot(&app, "cleaner_page" + suffix);
