@@ -11,42 +11,14 @@
 #include "catalog_core/cleaner/findings_cache.h"
 #include "catalog_core/cleaner/suggested_updates.h"
 #include "catalog_core/i18n/i18n.h"
-#include "tests/support/catalog_generator.h"
-#include "tests/support/cleaner_fixtures.h"
-#include "tests/support/process_memory.h"
+#include "bench/generated_cleaner_catalog.h"
 
 #include <benchmark/benchmark.h>
 
 namespace tessellor {
 namespace {
 
-constexpr int PRODUCTS = 50000;
-constexpr int COLLECTIONS = 500;
-
-struct Catalog {
-    RecordList products;
-    RecordMap by_id;
-    RecordList collections;
-    double records_mb = 0;
-};
-
-const Catalog& catalog() {
-    static const Catalog c = [] {
-        i18n::configure(app_paths().LOCALES_DIR, "tr");
-        Catalog out;
-        const double before = testing::heap_in_use_mb();
-        std::vector<json::object> products, collections;
-        products.reserve(PRODUCTS);
-        for (int i = 0; i < PRODUCTS; ++i) products.push_back(testing::generated_cleaner_product(i));
-        for (int i = 0; i < COLLECTIONS; ++i) collections.push_back(testing::generated_collection(i, i % 9 ? 100 : 0));
-        out.products = share_records(std::move(products));
-        out.by_id = index_records_by_id(out.products);
-        out.collections = share_records(std::move(collections));
-        out.records_mb = testing::heap_in_use_mb() - before;
-        return out;
-    }();
-    return c;
-}
+const bench::CleanerCatalog& catalog() { return bench::cleaner_catalog(); }
 
 void BM_AnalyzeCatalog(benchmark::State& state) {
     const auto& c = catalog();

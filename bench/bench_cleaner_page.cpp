@@ -12,38 +12,20 @@
 #include "catalog_core/cleaner/cleaner_listing.h"
 #include "catalog_core/i18n/i18n.h"
 #include "desktop/tools/cleaner_affected_model.h"
-#include "tests/support/catalog_generator.h"
-#include "tests/support/cleaner_fixtures.h"
-#include "tests/support/process_memory.h"
+#include "bench/generated_cleaner_catalog.h"
 
 #include <benchmark/benchmark.h>
 
 namespace tessellor {
 namespace {
 
-constexpr int PRODUCTS = 50000;
-constexpr int COLLECTIONS = 500;
-
-struct Catalog {
-    RecordList products;
-    RecordMap by_id;
-    RecordList collections;
-    RecordMap collection_by_id;
+struct Catalog : bench::CleanerCatalog {
     CleanerFindings findings;
 };
 
 const Catalog& catalog() {
     static const Catalog c = [] {
-        i18n::configure(app_paths().LOCALES_DIR, "tr");
-        Catalog out;
-        std::vector<json::object> products, collections;
-        products.reserve(PRODUCTS);
-        for (int i = 0; i < PRODUCTS; ++i) products.push_back(testing::generated_cleaner_product(i));
-        for (int i = 0; i < COLLECTIONS; ++i) collections.push_back(testing::generated_collection(i, i % 9 ? 100 : 0));
-        out.products = share_records(std::move(products));
-        out.by_id = index_records_by_id(out.products);
-        out.collections = share_records(std::move(collections));
-        out.collection_by_id = index_records_by_id(out.collections);
+        Catalog out{bench::cleaner_catalog(), nullptr};
         out.findings = std::make_shared<const std::vector<CleanerFinding>>(analyze_catalog(out.products, out.collections));
         return out;
     }();

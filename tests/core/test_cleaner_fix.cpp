@@ -16,6 +16,8 @@
 namespace tessellor {
 namespace {
 
+using testing::cleaner_fixture_finding;
+using testing::cleaner_fixture_by_id;
 using testing::line;
 using testing::object_from;
 
@@ -24,21 +26,6 @@ public:
     void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
 };
 const auto* const packs = ::testing::AddGlobalTestEnvironment(new ShippedPacks);
-
-const CleanerFinding& fixture_finding(const std::string& id) {
-    static const std::vector<CleanerFinding> findings =
-        analyze_catalog(testing::cleaner_fixture_products(), testing::cleaner_fixture_collections());
-    for (const auto& finding : findings) {
-        if (finding.id == id) return finding;
-    }
-    ADD_FAILURE() << "no finding " << id;
-    return findings.front();
-}
-
-const RecordMap& fixture_by_id() {
-    static const RecordMap by_id = index_records_by_id(testing::cleaner_fixture_products());
-    return by_id;
-}
 
 std::string no_namer(std::string_view id) { return std::string(id); }
 
@@ -58,29 +45,31 @@ TEST(CleanerFix, StagedCountsNameTheRecordsWhoseFieldIsAlreadyStaged) {
         "p4": {"id": "p4", "payload": {"id": "p4", "title": "Yeni"}},
         "p1": {"id": "p1", "payload": {"id": "p1", "tags": ["red", "yaz", "kampanya"], "category": "gid://cat/2"}},
         "c2": {"id": "c2", "payload": {"id": "c2", "vendor": "x"}}})");
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("vendor_variant:acme"), pending), 1u);  // p3; p4 only a title
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("tag_variant:red"), pending), 1u);
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("category_drift:kupa"), pending), 1u);
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("missing_type"), pending), 0u);
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("duplicate_product:acme kupa"), pending), 0u);
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("empty_collections"), pending), 0u);  // collections are no products
-    EXPECT_EQ(cleaner_staged_count(fixture_finding("vendor_variant:acme"), PendingMap{}), 0u);
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("vendor_variant:acme"), pending), 1u);  // p3; p4 only a title
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("tag_variant:red"), pending), 1u);
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("category_drift:kupa"), pending), 1u);
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("missing_type"), pending), 0u);
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("duplicate_product:acme kupa"), pending), 0u);
+    // Collections are no products.
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("empty_collections"), pending), 0u);
+    EXPECT_EQ(cleaner_staged_count(cleaner_fixture_finding("vendor_variant:acme"), PendingMap{}), 0u);
 }
 
 TEST(CleanerFix, TargetIdsAreTheSelectedAffectedOnesInListOrder) {
-    EXPECT_EQ(cleaner_target_ids(fixture_finding("vendor_variant:acme"), {"p9", "p4", "p3", "p4", "p1"}),
+    EXPECT_EQ(cleaner_target_ids(cleaner_fixture_finding("vendor_variant:acme"), {"p9", "p4", "p3", "p4", "p1"}),
               (std::vector<std::string>{"p4", "p3"}));
-    EXPECT_TRUE(cleaner_target_ids(fixture_finding("vendor_variant:acme"), {}).empty());
+    EXPECT_TRUE(cleaner_target_ids(cleaner_fixture_finding("vendor_variant:acme"), {}).empty());
 }
 
 TEST(CleanerFix, AVendorFixJoinsAStagedTitleChangeAndDropsItsWriteKeys) {
-    const CleanerFinding& finding = fixture_finding("vendor_variant:acme");
+    const CleanerFinding& finding = cleaner_fixture_finding("vendor_variant:acme");
     PendingMap pending = object_from(R"({"p3": {"id": "p3", "title": "Çanta Seti",
         "payload": {"id": "p3", "title": "Çanta Seti Yeni"},
         "diff": [{"label": "Ürün Adı", "old": "Çanta Seti", "new": "Çanta Seti Yeni", "excel": "Ürün Adı"}],
         "_write_keys": {"product": "tl54-product-0123"}}})");
     const CleanerFix fix =
-        cleaner_fix_plans(finding, fixture_by_id(), cleaner_initial_target(finding), {"p3", "p4"}, pending, no_namer);
+        cleaner_fix_plans(finding, cleaner_fixture_by_id(), cleaner_initial_target(finding), {"p3", "p4"}, pending,
+                          no_namer);
     EXPECT_EQ(fix.restaged, 0u);
     EXPECT_EQ(plans_line(fix.plans),
               line(object_from(R"({
@@ -105,15 +94,15 @@ TEST(CleanerFix, ASecondFixOfOneFieldIsCountedAndTagFixesBuildOnTheStagedTags) {
         "p1": {"id": "p1", "payload": {"id": "p1", "tags": ["red", "yaz", "kampanya"]},
                "diff": [{"label": "Etiketler", "old": "red, yaz", "new": "red, yaz, kampanya", "excel": "Etiketler"}]}})");
 
-    const CleanerFinding& vendor = fixture_finding("vendor_variant:acme");
+    const CleanerFinding& vendor = cleaner_fixture_finding("vendor_variant:acme");
     const CleanerFix vendor_fix =
-        cleaner_fix_plans(vendor, fixture_by_id(), cleaner_initial_target(vendor), {"p3", "p4"}, pending, no_namer);
+        cleaner_fix_plans(vendor, cleaner_fixture_by_id(), cleaner_initial_target(vendor), {"p3", "p4"}, pending, no_namer);
     EXPECT_EQ(vendor_fix.plans.size(), 2u);
     EXPECT_EQ(vendor_fix.restaged, 1u);  // p3's staged "Foo" is replaced
 
-    const CleanerFinding& tags = fixture_finding("tag_variant:red");
+    const CleanerFinding& tags = cleaner_fixture_finding("tag_variant:red");
     const CleanerFix tag_fix =
-        cleaner_fix_plans(tags, fixture_by_id(), cleaner_initial_target(tags), {"p1", "p3"}, pending, no_namer);
+        cleaner_fix_plans(tags, cleaner_fixture_by_id(), cleaner_initial_target(tags), {"p1", "p3"}, pending, no_namer);
     EXPECT_EQ(tag_fix.restaged, 1u);
     stage_cleaner_fix(pending, CleanerFix(tag_fix));
     const PendingPlan& p1 = pending.at("p1").as_object();
@@ -124,13 +113,13 @@ TEST(CleanerFix, ASecondFixOfOneFieldIsCountedAndTagFixesBuildOnTheStagedTags) {
 }
 
 TEST(CleanerFix, CategoryFixesNameTheChosenCategoryAndSkipTheProductsAlreadyInIt) {
-    const CleanerFinding& drift = fixture_finding("category_drift:kupa");
+    const CleanerFinding& drift = cleaner_fixture_finding("category_drift:kupa");
     const CleanerTarget target = cleaner_category_target("gid://cat/2", "Luggage & Bags > Bags");
     const auto namer = [](std::string_view id) {
         return id == "gid://cat/2" ? std::string("Luggage & Bags > Bags") : std::string(id);
     };
     const CleanerFix fix =
-        cleaner_fix_plans(drift, fixture_by_id(), target, {"p1", "p2", "p3"}, PendingMap{}, namer);
+        cleaner_fix_plans(drift, cleaner_fixture_by_id(), target, {"p1", "p2", "p3"}, PendingMap{}, namer);
     EXPECT_EQ(plans_line(fix.plans), line(object_from(R"({
         "p1": {"payload": {"id": "p1", "category": "gid://cat/2"},
                "diff": [{"label": "Shopify Kategorisi", "old": "Home > Mugs", "new": "Luggage & Bags > Bags",
@@ -142,9 +131,9 @@ TEST(CleanerFix, CategoryFixesNameTheChosenCategoryAndSkipTheProductsAlreadyInIt
 
 TEST(CleanerFix, EveryFixUsesTheFixedMergeKeysInAnEnglishInterface) {
     set_ui_language("en");
-    const CleanerFinding& type = fixture_finding("type_variant:kupa");
+    const CleanerFinding& type = cleaner_fixture_finding("type_variant:kupa");
     const CleanerFix fix =
-        cleaner_fix_plans(type, fixture_by_id(), cleaner_initial_target(type), {"p2"}, PendingMap{}, no_namer);
+        cleaner_fix_plans(type, cleaner_fixture_by_id(), cleaner_initial_target(type), {"p2"}, PendingMap{}, no_namer);
     set_ui_language("tr");
     ASSERT_EQ(fix.plans.size(), 1u);
     EXPECT_EQ(line(fix.plans[0].at("diff")),
@@ -152,22 +141,23 @@ TEST(CleanerFix, EveryFixUsesTheFixedMergeKeysInAnEnglishInterface) {
 }
 
 TEST(CleanerFix, NothingToStageWithoutATargetOrForReviewFindings) {
-    const CleanerFinding& missing = fixture_finding("missing_type");
-    EXPECT_TRUE(
-        cleaner_fix_plans(missing, fixture_by_id(), cleaner_value_target(" "), {"p4"}, PendingMap{}, no_namer).plans.empty());
-    const CleanerFinding& sku = fixture_finding("duplicate_sku:ab-1");
-    EXPECT_TRUE(
-        cleaner_fix_plans(sku, fixture_by_id(), cleaner_value_target("X"), {"p1"}, PendingMap{}, no_namer).plans.empty());
+    const RecordMap& products = cleaner_fixture_by_id();
+    const CleanerFinding& missing = cleaner_fixture_finding("missing_type");
+    EXPECT_TRUE(cleaner_fix_plans(missing, products, cleaner_value_target(" "), {"p4"}, {}, no_namer).plans.empty());
+    const CleanerFinding& sku = cleaner_fixture_finding("duplicate_sku:ab-1");
+    EXPECT_TRUE(cleaner_fix_plans(sku, products, cleaner_value_target("X"), {"p1"}, {}, no_namer).plans.empty());
     // A typed value, cleaned; a product the cleaner does not hold still gets it.
     CleanerFinding wider = missing;
     wider.affected_ids.push_back("p9");
     const CleanerFix fix =
-        cleaner_fix_plans(wider, fixture_by_id(), cleaner_value_target("  Kupa  Seti "), {"p4", "p9"}, PendingMap{}, no_namer);
+        cleaner_fix_plans(wider, products, cleaner_value_target("  Kupa  Seti "), {"p4", "p9"}, {}, no_namer);
     EXPECT_EQ(plans_line(fix.plans), line(object_from(R"({
         "p4": {"payload": {"id": "p4", "productType": "Kupa Seti"},
-               "diff": [{"label": "Ürün Tipi", "old": "—", "new": "Kupa Seti", "excel": "Product Type"}], "title": "canta-seti"},
+               "diff": [{"label": "Ürün Tipi", "old": "—", "new": "Kupa Seti", "excel": "Product Type"}],
+               "title": "canta-seti"},
         "p9": {"payload": {"id": "p9", "productType": "Kupa Seti"},
-               "diff": [{"label": "Ürün Tipi", "old": "—", "new": "Kupa Seti", "excel": "Product Type"}], "title": "p9"}})")));
+               "diff": [{"label": "Ürün Tipi", "old": "—", "new": "Kupa Seti", "excel": "Product Type"}],
+               "title": "p9"}})")));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 namespace tessellor {
 namespace {
 
+using testing::cleaner_fixture_finding;
+using testing::cleaner_fixture_findings;
 using testing::object_from;
 
 class ShippedPacks : public ::testing::Environment {
@@ -32,22 +34,8 @@ protected:
     void TearDown() override { set_ui_language("tr"); }
 };
 
-const std::vector<CleanerFinding>& fixture_findings() {
-    static const std::vector<CleanerFinding> findings =
-        analyze_catalog(testing::cleaner_fixture_products(), testing::cleaner_fixture_collections());
-    return findings;
-}
-
-const CleanerFinding& fixture_finding(const std::string& id) {
-    for (const auto& finding : fixture_findings()) {
-        if (finding.id == id) return finding;
-    }
-    ADD_FAILURE() << "no finding " << id;
-    return fixture_findings().front();
-}
-
 CleanerListingPtr fixture_listing() {
-    return build_cleaner_listing(std::make_shared<const std::vector<CleanerFinding>>(fixture_findings()));
+    return build_cleaner_listing(std::make_shared<const std::vector<CleanerFinding>>(cleaner_fixture_findings()));
 }
 
 struct RowCase {
@@ -64,7 +52,8 @@ const RowCase ROW_CASES[] = {
     {"duplicate_sku:ab-1", "review", "Tekrar eden SKU: AB-1", {{"p1", "Acme Kupa", "AB-1"}}},
     {"category_drift:kupa", "choice", "\"Kupa\" tipi 2 kategoriye dağılmış",
      {{"p1", "Acme Kupa", "Home > Mugs"}, {"p2", "Acme Kupa Mavi", "Home > Mugs"}, {"p3", "Çanta Seti", "Bags"}}},
-    {"missing_category", "choice", "Shopify kategorisi olmayan ürünler", {{"p4", "canta-seti", "—"}, {"p5", "a 1", "—"}}},
+    {"missing_category", "choice", "Shopify kategorisi olmayan ürünler",
+     {{"p4", "canta-seti", "—"}, {"p5", "a 1", "—"}}},
     {"missing_type", "choice", "Ürün tipi boş ürünler", {{"p4", "canta-seti", "—"}}},
     {"missing_vendor", "choice", "Markası boş ürünler", {{"p5", "a 1", "—"}}},
     {"tag_variant:red", "bulk", "Etiket yazımları → Red", {{"p1", "Acme Kupa", "red"}, {"p3", "Çanta Seti", "RED"}}},
@@ -90,10 +79,10 @@ TEST_F(CleanerPage, EveryFindingOfTheFixtureWithItsGroupTitleAndRows) {
     const RecordMap products = index_records_by_id(testing::cleaner_fixture_products());
     const RecordMap collections = index_records_by_id(testing::cleaner_fixture_collections());
     const CleanerRecordMaps maps{&products, &collections, nullptr};
-    ASSERT_EQ(std::size(ROW_CASES), fixture_findings().size());
+    ASSERT_EQ(std::size(ROW_CASES), cleaner_fixture_findings().size());
     for (std::size_t i = 0; i < std::size(ROW_CASES); ++i) {
         const RowCase& expected = ROW_CASES[i];
-        const CleanerFinding& finding = fixture_findings()[i];
+        const CleanerFinding& finding = cleaner_fixture_findings()[i];
         SCOPED_TRACE(expected.finding);
         EXPECT_EQ(finding.id, expected.finding);
         EXPECT_EQ(_cleaner_group_key(finding), expected.group);
@@ -111,7 +100,7 @@ TEST_F(CleanerPage, GroupsOfCodesTheEngineDoesNotMake) {
     other.requires_choice = true;
     EXPECT_EQ(_cleaner_group_key(other), cleaner_group::CHOICE);
     // A known review code stays for review even when marked fixable.
-    CleanerFinding sku = fixture_finding("duplicate_sku:ab-1");
+    CleanerFinding sku = cleaner_fixture_finding("duplicate_sku:ab-1");
     sku.fixable = true;
     EXPECT_EQ(_cleaner_group_key(sku), cleaner_group::REVIEW);
     // An unknown group takes the review texts.
@@ -120,19 +109,20 @@ TEST_F(CleanerPage, GroupsOfCodesTheEngineDoesNotMake) {
 }
 
 TEST_F(CleanerPage, ListTitlesWithMissingTextsAndCountsAndInEnglish) {
-    CleanerFinding vendor = fixture_finding("vendor_variant:acme");
+    CleanerFinding vendor = cleaner_fixture_finding("vendor_variant:acme");
     vendor.canonical = "  ";
     EXPECT_EQ(_cleaner_list_title(vendor), "Marka yazımları → —");
-    CleanerFinding drift = fixture_finding("category_drift:kupa");
+    CleanerFinding drift = cleaner_fixture_finding("category_drift:kupa");
     drift.params = {};
     EXPECT_EQ(_cleaner_list_title(drift), "\"—\" tipi 0 kategoriye dağılmış");
-    CleanerFinding duplicate = fixture_finding("duplicate_product:acme kupa");
+    CleanerFinding duplicate = cleaner_fixture_finding("duplicate_product:acme kupa");
     duplicate.params = {};
     EXPECT_EQ(_cleaner_list_title(duplicate), "Aynı adlı ürünler: — (0)");
 
     set_ui_language("en");
-    EXPECT_EQ(_cleaner_list_title(fixture_finding("category_drift:kupa")), "Type \"Kupa\" spread over 2 categories");
-    EXPECT_EQ(_cleaner_list_title(fixture_finding("missing_vendor")), "Products without a vendor");
+    EXPECT_EQ(_cleaner_list_title(cleaner_fixture_finding("category_drift:kupa")),
+              "Type \"Kupa\" spread over 2 categories");
+    EXPECT_EQ(_cleaner_list_title(cleaner_fixture_finding("missing_vendor")), "Products without a vendor");
     EXPECT_EQ(_cleaner_field_label("productType"), "Product type");
     EXPECT_EQ(_cleaner_field_label("media"), "Field: media");
 }
@@ -156,11 +146,11 @@ TEST_F(CleanerPage, RecordsMissingFromTheirMapsAndImageRows) {
                                                {"m9", "m9", "— • ?×?"}}));
 
     // A product the cleaner does not hold shows its id and an empty value.
-    CleanerFinding vendor = fixture_finding("vendor_variant:acme");
+    CleanerFinding vendor = cleaner_fixture_finding("vendor_variant:acme");
     vendor.affected_ids = {"p9"};
     EXPECT_EQ(cleaner_affected_rows(vendor, maps), (std::vector<CleanerAffectedRow>{{"p9", "p9", "—"}}));
     // A collection map that is not there holds nothing.
-    CleanerFinding empty = fixture_finding("empty_collections");
+    CleanerFinding empty = cleaner_fixture_finding("empty_collections");
     EXPECT_EQ(cleaner_affected_rows(empty, maps), (std::vector<CleanerAffectedRow>{{"c2", "c2", "0 ürün • —"}}));
 }
 
@@ -168,28 +158,28 @@ TEST_F(CleanerPage, CurrentValuesOfSkusWithoutTargetAndOfCategoriesById) {
     const json::object product = object_from(R"({"id": "p", "title": "T",
         "category": {"id": "gid://cat/9", "name": "", "fullName": " "},
         "variants": {"nodes": [{"sku": "A"}, {"sku": " "}, {"sku": "B"}, {"sku": "C"}, {"sku": "D"}, {"sku": "E"}]}})");
-    CleanerFinding sku = fixture_finding("duplicate_sku:ab-1");
+    CleanerFinding sku = cleaner_fixture_finding("duplicate_sku:ab-1");
     sku.params = {};
     EXPECT_EQ(_cleaner_record_current_value(sku, product), "A, B, C, D");
-    EXPECT_EQ(_cleaner_record_current_value(fixture_finding("missing_category"), product), "gid://cat/9");
+    EXPECT_EQ(_cleaner_record_current_value(cleaner_fixture_finding("missing_category"), product), "gid://cat/9");
     // White space runs of a stored value are collapsed for the row.
     const json::object spaced = object_from(R"({"id": "q", "vendor": "  Acme \n Ltd "})");
-    EXPECT_EQ(_cleaner_record_current_value(fixture_finding("vendor_variant:acme"), spaced), "Acme Ltd");
+    EXPECT_EQ(_cleaner_record_current_value(cleaner_fixture_finding("vendor_variant:acme"), spaced), "Acme Ltd");
 }
 
 TEST_F(CleanerPage, DetailCardTextsByGroupAndWithStagedChanges) {
-    const CleanerFinding& vendor = fixture_finding("vendor_variant:acme");
+    const CleanerFinding& vendor = cleaner_fixture_finding("vendor_variant:acme");
     EXPECT_EQ(cleaner_card_detail(vendor), _cleaner_detail(vendor) + "\n\n" + "Şu anki yazımlar: ACME • Acme");
-    const CleanerFinding& missing = fixture_finding("missing_vendor");
+    const CleanerFinding& missing = cleaner_fixture_finding("missing_vendor");
     EXPECT_EQ(cleaner_card_detail(missing), _cleaner_detail(missing) + "\n\n" + ui_text("cleaner.choice.selection_hint"));
-    const CleanerFinding& empty = fixture_finding("empty_collections");
+    const CleanerFinding& empty = cleaner_fixture_finding("empty_collections");
     EXPECT_EQ(cleaner_card_detail(empty), _cleaner_detail(empty) + "\n\n" + ui_text("cleaner.review.no_auto_fix"));
     EXPECT_EQ(cleaner_card_detail(vendor, 2),
               cleaner_card_detail(vendor) + "\n\n" +
                   ui_text("cleaner.staged.detail", {{"count", "2"}, {"field", "Marka"}}));
-    const CleanerFinding& tags = fixture_finding("tag_variant:red");
-    EXPECT_NE(cleaner_card_detail(tags, 1).find(ui_text("cleaner.staged.detail_tags", {{"count", "1"}, {"field", "Etiketler"}})),
-              std::string::npos);
+    const CleanerFinding& tags = cleaner_fixture_finding("tag_variant:red");
+    const std::string staged_tags = ui_text("cleaner.staged.detail_tags", {{"count", "1"}, {"field", "Etiketler"}});
+    EXPECT_NE(cleaner_card_detail(tags, 1).find(staged_tags), std::string::npos);
 }
 
 TEST_F(CleanerPage, MetricsCountEveryFindingAndEachRecordOnce) {
@@ -243,10 +233,10 @@ TEST_F(CleanerPage, SearchAndGroupFilter) {
 }
 
 TEST_F(CleanerPage, TargetsOfASelectedFinding) {
-    const CleanerFinding& vendor = fixture_finding("vendor_variant:acme");
-    const CleanerFinding& drift = fixture_finding("category_drift:kupa");
-    const CleanerFinding& missing = fixture_finding("missing_type");
-    const CleanerFinding& sku = fixture_finding("duplicate_sku:ab-1");
+    const CleanerFinding& vendor = cleaner_fixture_finding("vendor_variant:acme");
+    const CleanerFinding& drift = cleaner_fixture_finding("category_drift:kupa");
+    const CleanerFinding& missing = cleaner_fixture_finding("missing_type");
+    const CleanerFinding& sku = cleaner_fixture_finding("duplicate_sku:ab-1");
     const std::string none = ui_text("cleaner.target.none");
     const std::string manual = ui_text("cleaner.new.manual_review");
 

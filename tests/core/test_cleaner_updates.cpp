@@ -18,24 +18,11 @@
 namespace tessellor {
 namespace {
 
+using testing::cleaner_fixture_finding;
+using testing::cleaner_fixture_by_id;
 using testing::array_from;
 using testing::line;
 using testing::object_from;
-
-const CleanerFinding& fixture_finding(const std::string& id) {
-    static const std::vector<CleanerFinding> findings =
-        analyze_catalog(testing::cleaner_fixture_products(), testing::cleaner_fixture_collections());
-    for (const auto& finding : findings) {
-        if (finding.id == id) return finding;
-    }
-    ADD_FAILURE() << "no finding " << id;
-    return findings.front();
-}
-
-const RecordMap& fixture_by_id() {
-    static const RecordMap by_id = index_records_by_id(testing::cleaner_fixture_products());
-    return by_id;
-}
 
 // The updates as [[id, field, value], ...] in one-line JSON.
 std::string updates_line(const std::vector<SuggestedUpdate>& updates) {
@@ -111,7 +98,7 @@ TEST(CleanerUpdates, UpdatesForAChosenTarget) {
         }
         const PendingMap pending = c.pending ? object_from(c.pending) : PendingMap();
         if (c.pending) choice.pending = &pending;
-        EXPECT_EQ(updates_line(suggested_updates(fixture_finding(c.finding), fixture_by_id(), choice)),
+        EXPECT_EQ(updates_line(suggested_updates(cleaner_fixture_finding(c.finding), cleaner_fixture_by_id(), choice)),
                   line(array_from(c.expected)));
     }
 }
@@ -140,7 +127,7 @@ protected:
 std::string named(std::string_view id) { return id == "gid://cat/1" ? "Home > Mugs" : "?"; }
 
 TEST_F(CleanerPlans, EachFieldBecomesAPlanWithItsFixedMergeKey) {
-    const RecordMap& by_id = fixture_by_id();
+    const RecordMap& by_id = cleaner_fixture_by_id();
     struct PlanCase {
         SuggestedUpdate update;
         const char* expected;
@@ -171,7 +158,8 @@ TEST_F(CleanerPlans, EachFieldBecomesAPlanWithItsFixedMergeKey) {
 
 TEST_F(CleanerPlans, TheMergeKeyStaysInAnEnglishInterface) {
     i18n::set_language("en");
-    const PendingPlan plan = cleaner_update_plan({"p2", "productType", "Kupa"}, fixture_by_id().at("p2").get(), named);
+    const PendingPlan plan =
+        cleaner_update_plan({"p2", "productType", "Kupa"}, cleaner_fixture_by_id().at("p2").get(), named);
     EXPECT_EQ(line(plan.at("diff")),
               line(array_from(R"([{"label": "Product type", "old": "kupa", "new": "Kupa", "excel": "Product Type"}])")));
 }
@@ -179,13 +167,13 @@ TEST_F(CleanerPlans, TheMergeKeyStaysInAnEnglishInterface) {
 // Two tag fixes of one product staged one after the other: the second starts
 // from the first, so both stay in the staged tag list.
 TEST_F(CleanerPlans, TwoTagFixesOfOneProductAreBothKept) {
-    const RecordMap& by_id = fixture_by_id();
+    const RecordMap& by_id = cleaner_fixture_by_id();
     PendingMap pending{{"p1", object_from(R"({"id": "p1", "title": "Acme Kupa", "payload": {"id": "p1", "title": "Yeni Ad"},
                                               "diff": [{"label": "Ürün Adı", "old": "Acme Kupa", "new": "Yeni Ad", "excel": "Ürün Adı"}]})")}};
     for (const char* finding : {"tag_variant:red", "tag_variant:yaz"}) {
         SuggestionChoice choice;
         choice.pending = &pending;
-        for (const auto& update : suggested_updates(fixture_finding(finding), by_id, choice)) {
+        for (const auto& update : suggested_updates(cleaner_fixture_finding(finding), by_id, choice)) {
             merge_into_pending(pending, cleaner_update_plan(update, by_id.at(update.id).get(), named));
         }
     }

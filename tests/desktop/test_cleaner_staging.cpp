@@ -218,11 +218,12 @@ TEST_F(CleanerStagingTest, AFixWorkedOutWhilePlansChangedIsWorkedOutAgainAndAnot
     ASSERT_TRUE(cleaner_staging_running(*app));
     EXPECT_FALSE(cleaner_page(*app).stage_btn->isEnabled());
     // A tag change staged elsewhere before the worker's result arrives.
-    _stage_merged_plan_for_app(*app, "product",
-                               PendingPlan{{"id", "p1"},
-                                           {"payload", json::object{{"id", "p1"}, {"tags", json::array{"red", "yaz", "kampanya"}}}},
-                                           {"diff", json::array{make_diff_entry("Etiketler", "red, yaz", "red, yaz, kampanya",
-                                                                                "Etiketler")}}});
+    const json::array tags{"red", "yaz", "kampanya"};
+    _stage_merged_plan_for_app(
+        *app, "product",
+        PendingPlan{{"id", "p1"},
+                    {"payload", json::object{{"id", "p1"}, {"tags", tags}}},
+                    {"diff", json::array{make_diff_entry("Etiketler", "red, yaz", "red, yaz, kampanya", "Etiketler")}}});
     ASSERT_TRUE(pump_until([&] { return !cleaner_staging_running(*app); }, 10000));
     ASSERT_EQ(boxes.boxes().size(), 2u);  // one confirmation, one report
     EXPECT_EQ(boxes.boxes()[0].message,
@@ -268,7 +269,8 @@ TEST_F(CleanerStagingTest, ACategoryFixTakesTheChoiceOfTheCategoryChooser) {
     stage_and_wait(*app);
     ASSERT_EQ(app->product_pending.size(), 3u);
     EXPECT_EQ(payload_of("p2"), line(json::object{{"id", "p2"}, {"category", picked.id}}));
-    EXPECT_EQ(diff_of("p3"), line(json::array{make_diff_entry("Shopify Kategorisi", "Bags", picked.name, "Shopify Kategori")}));
+    EXPECT_EQ(diff_of("p3"),
+              line(json::array{make_diff_entry("Shopify Kategorisi", "Bags", picked.name, "Shopify Kategori")}));
 
     // A chooser closed without a choice keeps the target.
     QTimer::singleShot(0, [&] {

@@ -1,8 +1,11 @@
 #include "tests/support/cleaner_fixtures.h"
 
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/cleaner/analyze_catalog.h"
 #include "tests/support/catalog_generator.h"
 #include "tests/support/fake_backend.h"
+
+#include <gtest/gtest.h>
 
 namespace tessellor::testing {
 namespace {
@@ -75,6 +78,25 @@ json::array store_records(const char* text) {
 }
 
 }  // namespace
+
+const std::vector<CleanerFinding>& cleaner_fixture_findings() {
+    static const std::vector<CleanerFinding> findings =
+        analyze_catalog(cleaner_fixture_products(), cleaner_fixture_collections());
+    return findings;
+}
+
+const CleanerFinding& cleaner_fixture_finding(const std::string& id) {
+    for (const auto& finding : cleaner_fixture_findings()) {
+        if (finding.id == id) return finding;
+    }
+    ADD_FAILURE() << "no finding " << id;
+    return cleaner_fixture_findings().front();
+}
+
+const RecordMap& cleaner_fixture_by_id() {
+    static const RecordMap by_id = index_records_by_id(cleaner_fixture_products());
+    return by_id;
+}
 
 std::string cleaner_fixture_gid(const std::string& id) {
     if (id.empty()) return id;

@@ -5,6 +5,7 @@
 // generated benchmark product.
 
 #include "catalog_core/catalog_view/record_lists.h"
+#include "catalog_core/cleaner/cleaner_finding.h"
 
 #include <string>
 
@@ -14,6 +15,11 @@ namespace tessellor::testing {
 RecordList cleaner_fixture_products();
 // Collections c1 to c5.
 RecordList cleaner_fixture_collections();
+// The fixture's findings (analysed once), one of them by id (a test failure
+// and the first one when there is none), and the products by id.
+const std::vector<CleanerFinding>& cleaner_fixture_findings();
+const CleanerFinding& cleaner_fixture_finding(const std::string& id);
+const RecordMap& cleaner_fixture_by_id();
 
 // The fixture as a store holds it: the same records with Shopify ids
 // (cleaner_fixture_gid), an update time each, for the fake service.
