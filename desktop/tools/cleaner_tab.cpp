@@ -17,6 +17,7 @@
 #include "desktop/tools/cleaner_centre.h"
 #include "desktop/tools/cleaner_issue_model.h"
 #include "desktop/tools/cleaner_page.h"
+#include "desktop/tools/headings_list.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -169,18 +170,11 @@ QWidget* filter_row(ManagerApp& app, CleanerPage& page, QWidget* parent) {
 
 QTreeView* issue_list(ManagerApp& app, CleanerPage& page, QWidget* parent) {
     page.issue_model = new CleanerIssueModel(&page);
-    auto* list = new QTreeView(parent);
-    list->setObjectName("cleanerIssueTree");
+    QTreeView* list = headings_only_list(parent, "cleanerIssueTree");
+    list->setRootIsDecorated(true);  // the group rows open and close
+    list->setItemsExpandable(true);
     list->setModel(page.issue_model);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QHeaderView* header = list->header();
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(false);
     header->setSectionResizeMode(CleanerIssueModel::ISSUE, QHeaderView::Stretch);
     header->setSectionResizeMode(CleanerIssueModel::AFFECTED, QHeaderView::Fixed);
     header->setSectionResizeMode(CleanerIssueModel::ACTION, QHeaderView::Interactive);
@@ -233,21 +227,11 @@ QWidget* target_box(ManagerApp& app, CleanerPage& page, QWidget* parent) {
 
 QTreeView* affected_list(ManagerApp& app, CleanerPage& page, QWidget* parent) {
     page.affected_model = new CleanerAffectedModel(&page);
-    auto* list = new QTreeView(parent);
-    list->setObjectName("cleanerAffectedTree");
-    list->setModel(page.affected_model);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
+    QTreeView* list = headings_only_list(parent, "cleanerAffectedTree");
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setModel(page.affected_model);
     list->setMinimumHeight(TREE_ROW_HEIGHT * 10 / 2);
     QHeaderView* header = list->header();
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(false);
     header->setSectionResizeMode(CleanerAffectedModel::RECORD, QHeaderView::Stretch);
     header->setSectionResizeMode(CleanerAffectedModel::CURRENT, QHeaderView::Interactive);
     header->setSectionResizeMode(CleanerAffectedModel::NEW_VALUE, QHeaderView::Interactive);
