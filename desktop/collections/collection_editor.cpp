@@ -11,6 +11,7 @@
 #include "catalog_core/text/unicode_text.h"
 #include "desktop/collections/collections_centre.h"
 #include "desktop/shell/column_fit.h"
+#include "desktop/shell/form_widgets.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
@@ -37,41 +38,11 @@ namespace {
 
 constexpr int RULE_INDEX_ROLE = Qt::UserRole + 1;
 
-QPlainTextEdit* text_box(QWidget* parent, int lines) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box->setTabChangesFocus(true);
-    const int line = QFontMetrics(box->font()).lineSpacing();
-    box->setFixedHeight(line * lines + 2 * static_cast<int>(box->document()->documentMargin()) + 6);
-    return box;
-}
-
-// Shows text in a read-only choice box, adding it when it is no choice.
-void show_choice(QComboBox* combo, const std::string& text) {
-    const QSignalBlocker block(combo);
-    if (text.empty()) {
-        combo->setCurrentIndex(-1);
-        return;
-    }
-    int index = combo->findText(qs(text));
-    if (index < 0) {
-        combo->addItem(qs(text));
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-}
-
 void set_choices(QComboBox* combo, const RuleChoices& choices) {
     const QSignalBlocker block(combo);
     combo->clear();
     for (const auto& c : choices) combo->addItem(qs(c.label));
     combo->setCurrentIndex(-1);
-}
-
-// Shows the start of a long text rather than its end.
-void set_entry(QLineEdit* entry, const std::string& text) {
-    entry->setText(qs(text));
-    entry->setCursorPosition(0);
 }
 
 std::string text_of(const QLineEdit* entry) { return ss(entry->text()); }
@@ -163,11 +134,11 @@ void CollectionEditor::build() {
     grid->addWidget(advanced_row, row++, 0, 1, 4);
 
     grid->addWidget(make_label(this, "Koleksiyon açıklaması"), row, 0, Qt::AlignTop);
-    desc_text = text_box(this, 7);
+    desc_text = multi_line_text(this, 7);
     desc_text->setObjectName("collectionDescription");
     grid->addWidget(desc_text, row++, 1, 1, 3);
     grid->addWidget(make_label(this, "SEO meta açıklaması"), row, 0, Qt::AlignTop);
-    seo_desc_text = text_box(this, 4);
+    seo_desc_text = multi_line_text(this, 4);
     seo_desc_text->setObjectName("collectionSeoDescription");
     grid->addWidget(seo_desc_text, row++, 1, 1, 3);
     seo_count_lbl = text_label(this, "", TL_MUTED, nullptr, 9);
@@ -272,12 +243,12 @@ void CollectionEditor::fill(const json::object& shown, bool rules_dirty, bool im
         ~Loading() { flag = false; }
     } loading(loading_);
 
-    set_entry(title_entry, json::get_string(shown, "title"));
-    set_entry(handle_entry, json::get_string(shown, "handle"));
+    set_entry_text(title_entry, json::get_string(shown, "title"));
+    set_entry_text(handle_entry, json::get_string(shown, "handle"));
     set_sort_choice(json::get_string(shown, "sortOrder"));
-    set_entry(template_entry, json::get_string(shown, "templateSuffix"));
-    set_entry(seo_title_entry, collection_seo_field(shown, "title"));
-    set_entry(image_url_entry, collection_image_url(shown));
+    set_entry_text(template_entry, json::get_string(shown, "templateSuffix"));
+    set_entry_text(seo_title_entry, collection_seo_field(shown, "title"));
+    set_entry_text(image_url_entry, collection_image_url(shown));
     {
         const QSignalBlocker block(image_apply_check);
         image_apply_check->setChecked(image_apply);
