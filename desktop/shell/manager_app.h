@@ -6,6 +6,7 @@
 #include "desktop/changes/pending_state.h"
 #include "desktop/collections/collections_state.h"
 #include "desktop/media/media_state.h"
+#include "desktop/products/editor/product_editor_state.h"
 #include "desktop/products/products_state.h"
 #include "desktop/seo/seo_state.h"
 #include "desktop/shell/pages_state.h"
@@ -54,6 +55,7 @@ class ManagerApp : public StartupState,
                    public PendingState,
                    public CollectionsState,
                    public ProductsState,
+                   public ProductEditorState,
                    public MediaState,
                    public SeoState,
                    public ToolsState,
