@@ -4,6 +4,7 @@
 // flight, and read what the editor shows.
 
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/base/store_profile.h"
 #include "catalog_core/pending/record_overlay.h"
 #include "desktop/products/editor/product_editor.h"
 #include "desktop/products/editor/product_editor_ops.h"
@@ -105,7 +106,10 @@ inline std::vector<std::string> tree_texts(const QTreeWidget* tree, int column =
 // the stored products, which stands where the Product Center's list is.
 class EditorWindow {
 public:
+    // The window speaks Turkish, whatever the environment says (the data
+    // folder of the test must exist already).
     explicit EditorWindow(FakeBackendFixture& backend) {
+        save_store_profile(json::object{{"language", "tr"}});
         app = std::make_unique<ManagerApp>();
         app->_account_user_id.set(FAKE_USER_ID);
         app->_active_shop_id.set(FAKE_SHOP_ID);

@@ -16,6 +16,7 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"
+#include "desktop/shell/tree_roles.h"
 #include "desktop/shell/threading.h"
 
 #include <QTreeWidget>
@@ -24,8 +25,6 @@
 
 namespace tessellor {
 namespace {
-
-constexpr int ROW_KEY_ROLE = Qt::UserRole + 1;
 
 // One row without a field behind it (a note in place of the fields).
 void show_note_row(ManagerApp& app, const std::string& field_text, const std::string& value_text = {}) {
@@ -135,7 +134,7 @@ void _render_product_category_fields_for_app(ManagerApp& app, const std::string&
         }
         const std::string row_key = "cf_" + std::to_string(i);
         auto* item = new QTreeWidgetItem(tree, QStringList{qs(name), qs(shown.empty() ? "—" : shown)});
-        item->setData(0, ROW_KEY_ROLE, qs(row_key));
+        item->setData(0, ROW_ID_ROLE, qs(row_key));
         app.product_category_field_row_map[row_key] = model;
     }
 }

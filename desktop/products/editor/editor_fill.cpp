@@ -6,6 +6,7 @@
 #include "catalog_core/product_editor/editor_fields.h"
 #include "desktop/products/editor/product_editor.h"
 #include "desktop/products/editor/product_editor_ops.h"
+#include "desktop/products/editor/product_editor_staging.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/threading.h"
@@ -53,6 +54,13 @@ void _connect_product_editor_lists_for_app(ManagerApp& app) {
     ProductEditor* editor = app.product_editor;
     QObject::connect(editor->product_variant_tree, &QTreeWidget::itemSelectionChanged, editor,
                      guard_command(app, "Varyant", [&app] { _on_product_variant_select_for_app(app); }));
+    const auto edit_field = guard_command(app, "Kategoriye Özel Bilgi", [&app] { _edit_selected_category_metafield_for_app(app); });
+    QObject::connect(editor->product_category_fields_tree, &QTreeWidget::itemDoubleClicked, editor, edit_field);
+    QObject::connect(editor->edit_category_field_btn, &QPushButton::clicked, editor, edit_field);
+    QObject::connect(editor->stage_variant_btn, &QPushButton::clicked, editor,
+                     guard_command(app, "Varyant", [&app] { _stage_selected_variant_for_app(app); }));
+    QObject::connect(editor->attach_media_btn, &QPushButton::clicked, editor,
+                     guard_command(app, "Varyant Görseli", [&app] { _choose_variant_media_for_app(app); }));
 }
 
 void _show_selected_product_in_editor_for_app(ManagerApp& app, const RecordPtr& product, bool load_details) {
