@@ -3,7 +3,8 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/merge_keys.h"
-#include "catalog_core/product_editor/variant_media.h"
+#include "catalog_core/product_editor/variant_fields.h"
+#include "catalog_core/products/variant_media.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/text/normalizers.h"
 

@@ -8,7 +8,8 @@
 #include "catalog_core/product_editor/category_field_edits.h"
 #include "catalog_core/product_editor/editor_detail.h"
 #include "catalog_core/product_editor/editor_fields.h"
-#include "catalog_core/product_editor/variant_media.h"
+#include "catalog_core/product_editor/variant_fields.h"
+#include "catalog_core/products/variant_media.h"
 
 #include <gtest/gtest.h>
 
@@ -120,28 +121,6 @@ TEST_F(EditorDetail, CollectionsSplitIntoManualAndAutomatic) {
                                                 {"c1", "yaz"}}));
     EXPECT_EQ(collection_choice_title(choices, "c4"), "Çocuk");
     EXPECT_EQ(collection_choice_title(choices, "zz"), "zz");
-}
-
-TEST_F(EditorDetail, ImageLabelsAndAddressKeys) {
-    EXPECT_EQ(_product_media_label(image("m", "https://cdn.example.test/x/%C3%A7ay.png?v=2", "  Çay   bardağı ")),
-              "çay.png • Çay bardağı");
-    EXPECT_EQ(_product_media_label(image("m", "", "alt")), "m");
-    EXPECT_EQ(_product_media_label(image("", "", "")), "—");
-    EXPECT_EQ(_product_media_label(image("m", "https://cdn.example.test/", "")), "https://cdn.example.test/");
-    const json::object no_images = variant("v", {});
-    EXPECT_EQ(_variant_media_summary(no_images), "—");
-    const json::object two = variant("v", {}, {image("a", "https://x.test/1.jpg"), image("b", ""),
-                                              image("c", "https://x.test/2.jpg")});
-    EXPECT_EQ(_variant_media_urls(two), "https://x.test/1.jpg | https://x.test/2.jpg");
-
-    const std::pair<const char*, const char*> keys[] = {
-        {"  HTTPS://CDN.Example.TEST/Files/A.JPG?v=1#top ", "https://cdn.example.test/Files/A.JPG"},
-        {"", ""},
-        {"   ", ""},
-        {"//CDN.test/a.jpg", "//cdn.test/a.jpg"},
-        {"files/a.jpg?x", "files/a.jpg"},
-    };
-    for (const auto& [address, key] : keys) EXPECT_EQ(_media_url_key(address), key) << address;
 }
 
 TEST_F(EditorDetail, OptionFieldsNameNamelessOptionsByPosition) {

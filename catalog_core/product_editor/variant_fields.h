@@ -1,7 +1,8 @@
 #pragma once
-// How the editor and the product workbook show a variant: its images as
-// labels, its image addresses, the comparison key of an address, and its
-// options. Pure functions, callable on any thread.
+// A variant of the editor's detail as the variant list and editor show it:
+// its image ids, its options, and the variants and images of a detail by id.
+// Pure functions, callable on any thread. The image labels are in
+// catalog_core/products/variant_media.h.
 
 #include "catalog_core/base/json_io.h"
 
@@ -10,20 +11,6 @@
 #include <vector>
 
 namespace tessellor {
-
-// With an image address: the file name and the cleaned ALT text, the
-// non-empty ones joined with " • "; when that is empty the address, else the
-// image id, else "—".
-std::string _product_media_label(const json::object& image);
-// The labels of the variant's images joined with " | ", or "—".
-std::string _variant_media_summary(const json::object& variant);
-// The image addresses of the variant joined with " | ", images without one
-// left out.
-std::string _variant_media_urls(const json::object& variant);
-// The address trimmed, with scheme and host lower-cased and query and
-// fragment dropped; "" for an empty address; the trimmed text when it cannot
-// be split into its parts.
-std::string _media_url_key(std::string_view address);
 
 // The ids of the variant's images.
 std::vector<std::string> variant_media_ids(const json::object& variant);
