@@ -1,6 +1,6 @@
 // The product editor's view of a detail: staged variant changes laid over
-// it, the manual and automatic collections, the variant images as labels and
-// the category-field picks and what an editor plan stages of them.
+// it, the manual and automatic collections, the variants' options and the
+// category-field picks with what an editor plan stages of them.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/i18n.h"
