@@ -44,7 +44,7 @@ void _build_product_editor_ui_for_app(ManagerApp& app, QWidget* frame) {
     app.product_editor = editor;
     _connect_product_editor_lists_for_app(app);
     // The editor shows one store's product: a change of shop or account empties it.
-    app.page_state_resets.push_back([&app] { _clear_product_editor_for_app(app); });
+    app.page_session_resets["product_editor"] = [&app] { _clear_product_editor_for_app(app); };
     _render_product_manual_collections_for_app(app);
     _clear_product_category_fields_for_app(app);
     _clear_product_variants_for_app(app);
