@@ -2,6 +2,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/selection_keeper.h"
+#include "desktop/products/editor/product_editor_ops.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/products/product_excel_export.h"
 #include "desktop/products/product_list.h"
@@ -11,6 +12,7 @@
 #include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTreeView>
@@ -48,6 +50,7 @@ void _build_products_tab(ManagerApp& app) {
     holder->layout()->addWidget(page);
     app.product_page = page;
     wire_list(app, page);
+    _build_product_editor_ui_for_app(app, page->editor_frame);
     app.hooks.product_tree = [page]() -> QAbstractItemView* { return page->product_tree; };
     app.hooks.refresh_product_list = [&app] { refresh_product_list(app); };
     app.catalog_page_redraws[2] = [&app] { refresh_product_list(app); };

@@ -7,7 +7,10 @@
 #include "catalog_core/base/store_profile.h"
 #include "catalog_core/pending/record_overlay.h"
 #include "desktop/products/editor/product_editor.h"
+#include "desktop/lists/selection_keeper.h"
 #include "desktop/products/editor/product_editor_ops.h"
+#include "desktop/products/product_center_page.h"
+#include "desktop/products/product_list.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/tree_roles.h"
@@ -19,13 +22,8 @@
 #include "tests/support/temp_data_dir.h"
 
 #include <QApplication>
-#include <QGroupBox>
-#include <QItemSelectionModel>
 #include <QListWidget>
-#include <QStandardItemModel>
-#include <QTreeView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -102,67 +100,50 @@ inline std::vector<std::string> tree_texts(const QTreeWidget* tree, int column =
     return out;
 }
 
-// A window on the fake's shop with the editor built beside a plain list of
-// the stored products, which stands where the Product Center's list is.
+// A window on the fake's shop: the Product Center with its editor, the
+// products stored and listed. The list's keeper selects its first row when
+// the list is built; a product of no score stands there, so that the
+// products of a test are selected (and their details read) by the test.
 class EditorWindow {
 public:
-    // The window speaks Turkish, whatever the environment says (the data
-    // folder of the test must exist already).
-    explicit EditorWindow(FakeBackendFixture& backend) {
-        save_store_profile(json::object{{"language", "tr"}});
+    static constexpr const char* FIRST_ROW_PRODUCT = "gid://shopify/Product/1";
+
+    // The window speaks Turkish unless told otherwise, whatever the
+    // environment says (the data folder of the test must exist already).
+    explicit EditorWindow(FakeBackendFixture& backend, const std::string& language = "tr") : fake(backend.fake) {
+        save_store_profile(json::object{{"language", language}});
         app = std::make_unique<ManagerApp>();
         app->_account_user_id.set(FAKE_USER_ID);
         app->_active_shop_id.set(FAKE_SHOP_ID);
         app->client.set(std::make_shared<SecureBackendShopifyClient>(FAKE_SHOP, backend.client(), backend.sign_in()));
         app->shop_info.set(json::object{{"name", "Demo"}});
-        host = new QWidget(app.get());
-        auto* column = new QVBoxLayout(host);
-        list = new QTreeView(host);
-        list_model = new QStandardItemModel(host);
-        list->setModel(list_model);
-        column->addWidget(list);
-        frame = new QGroupBox(host);
-        column->addWidget(frame);
-        app->hooks.product_tree = [this]() -> QAbstractItemView* { return list; };
-        _build_product_editor_ui_for_app(*app, frame);
+        app->_select_nav(1);
     }
 
-    // Stores the products (in the fake's record shape) as the window's catalog.
+    // Stores the products (in the fake's record shape) as the window's
+    // catalog, after the product of no score, and waits for the list and the
+    // first row's detail read; the request log is cleared after it.
     void store(const std::vector<json::object>& records) {
-        RecordList shared;
-        list_model->clear();
-        for (const auto& r : records) {
-            shared.push_back(record(r));
-            auto* item = new QStandardItem(qs(json::get_string(r, "title")));
-            item->setData(qs(json::get_string(r, "id")), ROW_ID_ROLE);
-            list_model->appendRow(item);
-        }
+        RecordList shared{record(json::object{{"id", FIRST_ROW_PRODUCT}, {"title", ""}})};
+        for (const auto& r : records) shared.push_back(record(r));
         install_catalog_list(app->products, &app->product_by_id, std::move(shared));
+        refresh_product_list(*app);
+        EXPECT_TRUE(pump_until([&] { return !product_list_refreshing(*app) && app->_product_detail_loading.empty(); },
+                               10000));
+        pump();
+        fake.clear_log();
     }
 
-    // Selects the product's row as the list would and hands the product with
-    // its staged change to the editor.
-    void select(const std::string& id, bool load_details = true) {
-        for (int r = 0; r < list_model->rowCount(); ++r) {
-            const QModelIndex index = list_model->index(r, 0);
-            if (ss(index.data(ROW_ID_ROLE).toString()) != id) continue;
-            list->selectionModel()->setCurrentIndex(index,
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
-        const auto stored = app->product_by_id.find(id);
-        ASSERT_NE(stored, app->product_by_id.end()) << id;
-        _show_selected_product_in_editor_for_app(*app, _product_with_pending(stored->second, app->product_pending),
-                                                 load_details);
+    // Selects the product's row as a click would: the editor fills and reads its detail.
+    void select(const std::string& id) {
+        ASSERT_TRUE(app->product_page->selection->select(id)) << id;
     }
 
     ProductEditor& editor() { return *app->product_editor; }
     bool detail_ready() const { return app->product_detail_status_var.get() == "Ürün ayrıntıları hazır."; }
 
+    FakeBackend& fake;
     std::unique_ptr<ManagerApp> app;
-    QWidget* host = nullptr;
-    QTreeView* list = nullptr;
-    QStandardItemModel* list_model = nullptr;
-    QGroupBox* frame = nullptr;
 };
 
 }  // namespace tessellor::testing

@@ -136,7 +136,14 @@ TEST_F(ProductEditorTest, StagedChangesShowInTheFieldsAndOverTheDetail) {
 
 TEST_F(ProductEditorTest, OnlyTheCatalogAndVariantPagesLoadTheDetailAndACachedOneIsShownAgain) {
     auto w = open_window();
-    w->select(p1, false);
+    w->select(p1);
+    ASSERT_TRUE(pump_until([&] { return w->detail_ready() && w->app->product_category_field_cache.size() == 1; }, 10000));
+    const auto first = reads_sent(backend.fake);
+    EXPECT_EQ(std::count(first.begin(), first.end(), DETAIL_READ), 1);
+
+    // Without the detail in the cache, only "catalog" and "variants" read it.
+    backend.fake.clear_log();
+    w->app->product_editor_cache.erase(p1);
     for (const char* page : {"seo", "product"}) {
         _show_product_editor_page_for_app(*w->app, page);
         EXPECT_EQ(w->editor().shown_page(), page);
@@ -145,17 +152,15 @@ TEST_F(ProductEditorTest, OnlyTheCatalogAndVariantPagesLoadTheDetailAndACachedOn
     EXPECT_TRUE(reads_sent(backend.fake).empty());
     _show_product_editor_page_for_app(*w->app, "nothing");
     EXPECT_EQ(w->editor().shown_page(), "product");
-
     _show_product_editor_page_for_app(*w->app, "catalog");
-    ASSERT_TRUE(pump_until([&] { return w->detail_ready() && w->app->product_category_field_cache.size() == 1; }, 10000));
-    const auto first = reads_sent(backend.fake);
-    EXPECT_EQ(std::count(first.begin(), first.end(), DETAIL_READ), 1);
-    EXPECT_EQ(std::count(first.begin(), first.end(), "ManagerProductCollectionChoices"), 1);
+    ASSERT_TRUE(pump_until([&] { return w->app->product_editor_cache.contains(p1) && w->detail_ready(); }, 10000));
+    EXPECT_EQ(reads_sent(backend.fake), std::vector<std::string>{DETAIL_READ});
 
+    // With the detail and the choices there, the page shows it again without a read.
     backend.fake.clear_log();
     w->editor().product_variant_tree->clear();
     _show_product_editor_page_for_app(*w->app, "variants");
-    EXPECT_EQ(w->editor().product_variant_tree->topLevelItemCount(), 3);  // shown again at once
+    EXPECT_EQ(w->editor().product_variant_tree->topLevelItemCount(), 3);
     pump();
     EXPECT_TRUE(reads_sent(backend.fake).empty());
 }
@@ -182,22 +187,29 @@ TEST_F(ProductEditorTest, ADetailThatArrivesForAnotherProductIsCachedButNotShown
     EXPECT_EQ(w->app->product_collections_ready_pid, p2);
 }
 
-TEST_F(ProductEditorTest, AnotherProductEmptiesTheCollectionListsAtOnceEvenWhenItsDetailIsCached) {
+TEST_F(ProductEditorTest, AnotherProductEmptiesEveryListAtOnce) {
     auto w = open_window();
     w->select(p1);
-    ASSERT_TRUE(pump_until([&] { return w->detail_ready(); }, 10000));
+    ASSERT_TRUE(pump_until([&] { return w->detail_ready() && w->app->product_category_field_cache.size() == 1; }, 10000));
+    pump();
     w->app->product_manual_collection_selected_ids.insert("gid://shopify/Collection/500001");
-    w->select(p2, false);
+    ASSERT_GT(w->editor().product_category_fields_tree->topLevelItemCount(), 0);
+    HeldReads held(backend.fake);
+    held.hold(DETAIL_READ);
+    w->select(p2);
     EXPECT_TRUE(w->app->product_manual_collection_selected_ids.empty());
     EXPECT_TRUE(w->app->product_collections_ready_pid.empty());
     EXPECT_EQ(w->editor().product_smart_collections_tree->topLevelItemCount(), 0);
     EXPECT_EQ(w->editor().product_category_fields_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(w->editor().product_variant_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(ss(w->editor().variant_sku_entry->text()), "");
 }
 
 TEST_F(ProductEditorTest, AProductTheStoreNoLongerHasSaysSo) {
     auto w = open_window();
     stored.push_back(json::object{{"id", "gid://shopify/Product/404"}, {"title", "Gone"}, {"handle", "gone"}});
     w->store(stored);
+    backend.fake.clear_log();
     w->select("gid://shopify/Product/404");
     ASSERT_TRUE(pump_until([&] { return w->app->_product_detail_loading.empty(); }, 10000));
     pump();
@@ -249,6 +261,8 @@ TEST_F(ProductEditorTest, ReloadDropsUnstagedEditsAndCategoryPicksKeepsTheStaged
 // the first shop and reaches nothing of the window.
 TEST_F(ProductEditorTest, AShopSwitchDuringADetailLoadLeavesNothingOfTheFirstShop) {
     auto w = open_window();
+    // The read brings the collection choices too, as the first read of a store does.
+    w->app->product_collection_choices_loaded = false;
     HeldReads held(backend.fake);
     held.hold(DETAIL_READ);
     w->select(p1);

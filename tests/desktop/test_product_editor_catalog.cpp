@@ -149,16 +149,26 @@ TEST_F(CatalogPageTest, ChoosingTheSameCategoryChangesOnlyTheNameAndAnotherOneRe
     EXPECT_EQ(reads, (std::vector<std::string>{"ManagerCategoryMetafieldDefinitions", "ManagerTaxonomyCategoryAttributes"}));
 }
 
-TEST_F(CatalogPageTest, AddingBeforeTheChoicesAreReadWaitsForThemAndStartsTheRead) {
-    w->select(pid, false);
+TEST_F(CatalogPageTest, AddingBeforeTheChoicesAreReadSaysToWaitAndTheReadGoesOn) {
+    // The choices the first row's read brought are forgotten, as before any read.
+    w->app->product_collection_choices.set({});
+    w->app->product_collection_choices_loaded = false;
+    HeldReads held(backend.fake);
+    held.hold("ManagerProductCollectionChoices");
+    w->select(pid);
+    ASSERT_TRUE(pump_until([&] { return held.waiting() == 1; }, 5000));
     BoxRecorder boxes;
     QTest::mouseClick(w->editor().add_collections_btn, Qt::LeftButton);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].title, "Koleksiyonlar");
     EXPECT_EQ(boxes.boxes()[0].message, "Koleksiyonlar yükleniyor. Birkaç saniye sonra tekrar deneyin.");
     EXPECT_EQ(w->app->_product_detail_loading, (std::set<std::string>{pid}));
+    held.release_all();
     ASSERT_TRUE(pump_until([&] { return w->detail_ready(); }, 10000));
     EXPECT_TRUE(w->app->product_collection_choices_loaded);
+    // The detail was read once: the command found the read in flight.
+    const auto reads = reads_sent(backend.fake);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "ManagerProductEditorDetail"), 1);
 }
 
 TEST_F(CatalogPageTest, TheAddDialogOffersTheOtherManualCollectionsFiltersThemAndAddsTheMarkedOnes) {

@@ -4,16 +4,15 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/record_overlay.h"
 #include "catalog_core/product_editor/editor_fields.h"
+#include "desktop/lists/selection_keeper.h"
 #include "desktop/products/editor/product_editor.h"
 #include "desktop/products/editor/product_editor_ops.h"
 #include "desktop/products/editor/product_editor_staging.h"
+#include "desktop/products/product_center_page.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/threading.h"
-#include "desktop/shell/tree_roles.h"
 
-#include <QAbstractItemView>
-#include <QItemSelectionModel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,6 +42,10 @@ void _build_product_editor_ui_for_app(ManagerApp& app, QWidget* frame) {
     layout->addWidget(editor);
     app.product_editor = editor;
     _connect_product_editor_lists_for_app(app);
+    app.fill_product_editor = [&app](const RecordPtr& product, bool load_details) {
+        _show_selected_product_in_editor_for_app(app, product, load_details);
+    };
+    app.discard_product_changes = [&app] { discard_product_changes(app); };
     // The editor shows one store's product: a change of shop or account empties it.
     app.page_session_resets["product_editor"] = [&app] { _clear_product_editor_for_app(app); };
     _render_product_manual_collections_for_app(app);
@@ -77,12 +80,8 @@ void _show_product_editor_page_for_app(ManagerApp& app, const std::string& key) 
 }
 
 std::string _selected_product_id_for_app(const ManagerApp& app) {
-    if (!app.hooks.product_tree) return {};
-    QAbstractItemView* list = app.hooks.product_tree();
-    if (!list || !list->selectionModel()) return {};
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return {};
-    return ss(rows.front().data(ROW_ID_ROLE).toString());
+    const ProductCenterPage* page = app.product_page;
+    return page && page->selection ? page->selection->selected_id() : std::string();
 }
 
 void _fill_product_editor(ManagerApp& app, const json::object& product) {

@@ -14,6 +14,7 @@
 #include "desktop/shell/threading.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ const char* tab_text(const std::string& key) {
 
 void style_tab(QPushButton* tab, bool shown) {
     const QString look = QStringLiteral(
-                             "QPushButton { background: %1; color: %2; border: 0; padding: 7px 6px; %3 }"
+                             "QPushButton { background: %1; color: %2; border: 0; padding: 7px 4px; %3 }"
                              "QPushButton:pressed { background: %4; }")
                              .arg(shown ? TL_GREEN : TAB_BACKGROUND, shown ? "#FFFFFF" : TL_TEXT,
                                   tl_font_css(9, true), TL_GREEN_SOFT);
@@ -102,7 +103,9 @@ QWidget* ProductEditor::build_tab_bar() {
         tab->setObjectName(QStringLiteral("productEditorTab_%1").arg(key));
         tab->setCursor(Qt::PointingHandCursor);
         tab->setFlat(true);
+        // Equal widths while the bar has room; never narrower than the tab's text.
         tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        tab->setMinimumWidth(QFontMetrics(tl_font(9, true)).horizontalAdvance(tab->text()) + 16);
         row->addWidget(tab, 1);
         product_editor_tab_buttons[page] = tab;
     }

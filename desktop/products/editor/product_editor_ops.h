@@ -19,7 +19,8 @@ class ManagerApp;
 
 // Builds the editor into frame (the Product Center's "Seçili Ürünü Düzenle"
 // frame) and shows the page "product". Plugs the editor into the page's
-// selection (app.fill_product_editor) and into the store-session reset.
+// selection (app.fill_product_editor), its discard button
+// (app.discard_product_changes) and the store-session reset.
 void _build_product_editor_ui_for_app(ManagerApp& app, QWidget* frame);
 
 // What the Product Center's row selection calls: fills the editor with the
