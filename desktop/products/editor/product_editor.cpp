@@ -63,6 +63,16 @@ QPlainTextEdit* text_area(QWidget* parent, const char* name) {
     return box;
 }
 
+// The labels in column 0, the stretching entries in column 1 (and 3).
+QGridLayout* form_grid(QWidget* page) {
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(2, 4, 2, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
 }  // namespace
 
 ProductEditor::ProductEditor(ManagerApp& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -114,11 +124,7 @@ QWidget* ProductEditor::build_tab_bar() {
 
 QWidget* ProductEditor::build_product_page() {
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(2, 4, 2, 4);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = form_grid(page);
     grid->setColumnStretch(3, 1);
 
     grid->addWidget(make_label(page, "Ürün Adı"), 0, 0);
@@ -150,11 +156,7 @@ QWidget* ProductEditor::build_product_page() {
 
 QWidget* ProductEditor::build_seo_page() {
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(2, 4, 2, 4);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = form_grid(page);
     grid->addWidget(text_label(page, ui_text("Google & SEO"), TL_TEXT, nullptr, 12, true), 0, 0, 1, 2);
     grid->addWidget(make_label(page, "URL Tanıtıcısı"), 1, 0);
     handle_entry = entry(page, "productHandle");
