@@ -26,6 +26,15 @@ bool merge_into_pending(PendingMap& pending, const PendingPlan& plan) {
     return true;
 }
 
+bool merge_into_pending(PendingMap& pending, PendingPlan&& plan) {
+    const std::string id = json::get_string(plan, "id");
+    if (id.empty()) return false;
+    const PendingPlan* staged = find_pending_plan(std::as_const(pending), id);
+    if (staged && !staged->empty()) return merge_into_pending(pending, std::as_const(plan));
+    pending[id] = PendingPlan(std::move(plan), boost::json::storage_ptr());
+    return true;
+}
+
 bool replace_in_pending(PendingMap& pending, PendingPlan plan) {
     const std::string id = json::get_string(plan, "id");
     if (id.empty()) return false;

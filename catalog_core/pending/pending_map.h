@@ -22,6 +22,9 @@ PendingPlan* find_pending_plan(PendingMap& pending, std::string_view id);
 // cleaner, tags and bulk paths. A new id goes last, a staged one keeps its
 // place. A plan without an id stores nothing and gives false.
 bool merge_into_pending(PendingMap& pending, const PendingPlan& plan);
+// The same, taking the plan over instead of copying it when nothing is staged
+// under its id.
+bool merge_into_pending(PendingMap& pending, PendingPlan&& plan);
 // Stores the plan in place of the staged one (the product and image editors).
 bool replace_in_pending(PendingMap& pending, PendingPlan plan);
 

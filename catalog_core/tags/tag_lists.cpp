@@ -7,6 +7,13 @@
 #include <unordered_set>
 
 namespace tessellor {
+namespace {
+
+bool has_tag_exactly(const TagList& tags, const std::string& tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+}  // namespace
 
 TagList tags_of(const json::array& tags) {
     TagList out;
@@ -25,12 +32,15 @@ json::array tags_json(const TagList& tags) {
 }
 
 TagList clean_tag_list(const TagList& tags) {
+    constexpr std::size_t SHORT_LIST = 24;  // a plain scan finds repeats faster below this
     TagList out;
+    out.reserve(tags.size());
     std::unordered_set<std::string> seen;
     for (const auto& tag : tags) {
         std::string trimmed = text::trim_space(tag);
-        if (trimmed.empty() || !seen.insert(trimmed).second) continue;
-        out.push_back(std::move(trimmed));
+        if (trimmed.empty()) continue;
+        const bool repeated = tags.size() <= SHORT_LIST ? has_tag_exactly(out, trimmed) : !seen.insert(trimmed).second;
+        if (!repeated) out.push_back(std::move(trimmed));
     }
     return out;
 }

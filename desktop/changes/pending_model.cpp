@@ -45,12 +45,11 @@ bool _stage_merged_plan_for_app(ManagerApp& app, std::string_view prefix, const 
     return true;
 }
 
-std::size_t _stage_merged_plans_for_app(ManagerApp& app, std::string_view prefix,
-                                        const std::vector<PendingPlan>& plans) {
+std::size_t _stage_merged_plans_for_app(ManagerApp& app, std::string_view prefix, std::vector<PendingPlan> plans) {
     if (!is_plan_prefix(prefix)) return 0;
     json::object& pending = *_pending_map_for_app(app, prefix);
     std::size_t staged = 0;
-    for (const auto& plan : plans) staged += merge_into_pending(pending, plan) ? 1 : 0;
+    for (auto& plan : plans) staged += merge_into_pending(pending, std::move(plan)) ? 1 : 0;
     _update_pending_controls(app, std::string(prefix));
     return staged;
 }

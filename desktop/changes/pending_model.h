@@ -35,8 +35,7 @@ std::size_t _pending_entry_count_for_app(const ManagerApp& app);
 bool _stage_merged_plan_for_app(ManagerApp& app, std::string_view prefix, const PendingPlan& plan);
 // Many plans merged in their order, followed by one control update; the
 // number staged (plans without an id are skipped).
-std::size_t _stage_merged_plans_for_app(ManagerApp& app, std::string_view prefix,
-                                        const std::vector<PendingPlan>& plans);
+std::size_t _stage_merged_plans_for_app(ManagerApp& app, std::string_view prefix, std::vector<PendingPlan> plans);
 bool _stage_replaced_plan_for_app(ManagerApp& app, std::string_view prefix, PendingPlan plan);
 
 }  // namespace tessellor

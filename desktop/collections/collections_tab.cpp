@@ -297,6 +297,8 @@ void _build_collections_tab(ManagerApp& app) {
     tab->layout()->addWidget(page);
 
     app.catalog_page_redraws[1] = [&app] { refresh_collection_list(app); };
+    // The window's apply command (the tools' pages start the run through it).
+    app.hooks.apply_pending_collection_changes = [&app] { apply_pending_collection_changes(app); };
     app.update_pending_collection_ui = [&app] { _update_pending_collection_ui(app); };
     _update_pending_controls(app, "collection");
     refresh_collection_list(app);

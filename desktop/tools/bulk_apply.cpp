@@ -17,7 +17,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <map>
 
 namespace tessellor {
 namespace {
@@ -28,41 +27,28 @@ bool same_row(const BulkPreviewMatch& a, const BulkPreviewMatch& b) {
     return a.before == b.before && a.after == b.after && a.payload == b.payload;
 }
 
-// The preview over the records with what is staged now. When a ticked row
-// would stage something else than it shows (the staged changes moved since
-// the preview was made), the preview is shown anew, keeping the ticks of the
-// rows that stay and ticking new ones, and false is returned.
-bool shown_rows_still_hold(ManagerApp& app, BulkPage& page, const BulkField& field,
-                           const std::vector<BulkPreviewMatch>& ticked) {
+// Whether every ticked row still stages what it shows: its record matched
+// again with what is staged now gives the same row. Otherwise the staged
+// changes moved since the preview was made (staging on another page).
+bool ticked_rows_still_hold(ManagerApp& app, BulkPage& page, const BulkField& field,
+                            const std::vector<BulkPreviewMatch>& ticked) {
     const BulkReplace replace{ss(page.find_entry->text()), ss(page.replace_entry->text()), page.case_check->isChecked()};
-    auto now = bulk_preview_matches(page.loaded->records, field, replace, _pending_map_for_app(app, field.entity));
-    std::map<std::string, const BulkPreviewMatch*> by_id;
-    for (const auto& row : now) by_id.emplace(row.id, &row);
-    const bool holds = std::all_of(ticked.begin(), ticked.end(), [&by_id](const BulkPreviewMatch& row) {
-        const auto found = by_id.find(row.id);
-        return found != by_id.end() && same_row(*found->second, row);
-    });
-    if (holds) return true;
-    std::set<std::string> shown_before;
-    for (const auto& row : page.preview_model->rows()) shown_before.insert(row.id);
-    std::set<std::string> ticks;
-    for (const auto& row : now) {
-        if (row.id.empty()) continue;
-        if (!shown_before.count(row.id) || page.preview_model->ticked_ids().count(row.id)) ticks.insert(row.id);
+    RecordList records;
+    records.reserve(ticked.size());
+    for (const auto& row : ticked) records.push_back(row.record);
+    const auto now = bulk_preview_matches(records, field, replace, _pending_map_for_app(app, field.entity));
+    if (now.size() != ticked.size()) return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i].id != ticked[i].id || !same_row(now[i], ticked[i])) return false;
     }
-    const std::size_t count = now.size();
-    page.preview_model->set_rows(std::move(now), std::move(ticks));
-    page.preview_var.set(ui_text("bulk.preview_count", {{"count", std::to_string(count)},
-                                                        {"records", std::to_string(page.loaded->records.size())}}));
-    update_bulk_selection_ui(app);
-    return false;
+    return true;
 }
 
 void stage_product_rows(ManagerApp& app, const std::vector<BulkPreviewMatch>& rows) {
     std::vector<PendingPlan> plans;
     plans.reserve(rows.size());
     for (const auto& row : rows) plans.push_back(bulk_product_plan(row));
-    _stage_merged_plans_for_app(app, "product", plans);
+    _stage_merged_plans_for_app(app, "product", std::move(plans));
 }
 
 // The collection open in the editor form, when it is among the rows: its
@@ -98,7 +84,7 @@ void stage_collection_rows(ManagerApp& app, const std::vector<BulkPreviewMatch>&
 
 void apply_bulk_now(ManagerApp& app) {
     BulkPage* page = app.bulk_page;
-    if (!page) return;
+    if (!page || page->preview_running) return;
     const std::vector<BulkPreviewMatch> rows = page->preview_model->ticked_rows();
     if (rows.empty()) return;
     const BulkField& field = chosen_bulk_field(app);
@@ -114,7 +100,8 @@ void apply_bulk_now(ManagerApp& app) {
     }
     const bool collections = field.entity == "collection";
     if (collections && open_collection_among(app, rows) && !_stage_current_collection_changes(app, false)) return;
-    if (!shown_rows_still_hold(app, *page, field, rows)) {
+    if (!ticked_rows_still_hold(app, *page, field, rows)) {
+        refresh_bulk_preview(app, true);
         showinfo(&app, TITLE, "bulk.preview_changed");
         return;
     }

@@ -24,8 +24,10 @@ void fetch_bulk_records(ManagerApp& app);
 void cancel_bulk_fetch(ManagerApp& app);
 
 // The preview again from the loaded records (every keystroke, the case box,
-// after a read): every row with an id ticked.
-void refresh_bulk_preview(ManagerApp& app);
+// after a read), worked out on a worker: every row with an id ticked. With
+// keep_ticks (the preview renewed before staging), rows shown before keep
+// their ticks and new rows are ticked.
+void refresh_bulk_preview(ManagerApp& app, bool keep_ticks = false);
 // The tick counter, the select-all box and the apply button.
 void update_bulk_selection_ui(ManagerApp& app);
 void toggle_all_bulk_rows(ManagerApp& app, bool ticked);

@@ -1,4 +1,5 @@
 // The bulk page's read of the chosen field's records, 100 a page.
+#include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/store/rate_limit_text.h"
 #include "desktop/shell/manager_app.h"
@@ -38,7 +39,13 @@ void fetch_bulk_records(ManagerApp& app) {
         set_fetch_status(app, ui_text("bulk.fetch_progress", {{"count", std::to_string(count)}}));
     };
     steps.prepare = [key](RecordList records) -> std::shared_ptr<const void> {
-        return std::make_shared<const BulkRecords>(BulkRecords{key, std::move(records)});
+        auto loaded = std::make_shared<BulkRecords>();
+        loaded->field_key = key;
+        for (const auto& record : records) {
+            if (std::string id = json::get_string(*record, "id"); !id.empty()) loaded->ids.insert(std::move(id));
+        }
+        loaded->records = std::move(records);
+        return loaded;
     };
     steps.done = [&app, page, key](std::shared_ptr<const void> prepared, const FetchOrigin& origin) {
         if (chosen_bulk_field(app).key != key) return;  // another field was chosen meanwhile

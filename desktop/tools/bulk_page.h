@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QCheckBox;
@@ -23,10 +25,12 @@ namespace tessellor {
 
 class BulkPreviewModel;
 
-// The records of one read: the field they were read for, in fetch order.
+// The records of one read: the field they were read for, in fetch order,
+// and their ids.
 struct BulkRecords {
     std::string field_key;
     RecordList records;
+    std::unordered_set<std::string> ids;
 };
 
 class BulkPage : public QWidget {
@@ -38,6 +42,10 @@ public:
     std::shared_ptr<const BulkRecords> loaded;
     FetchOrigin origin;
     ToolFetchControl fetch;
+    // The preview is worked out on a worker; only the newest one is shown,
+    // and the apply button waits while one is on its way.
+    std::uint64_t preview_generation = 0;
+    bool preview_running = false;
 
     TextVar preview_var;
     TextVar selected_var;

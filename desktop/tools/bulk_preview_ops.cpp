@@ -6,14 +6,18 @@
 #include "desktop/changes/pending_model.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
+#include "desktop/shell/threading.h"
 #include "desktop/tools/bulk_centre.h"
 #include "desktop/tools/bulk_page.h"
 #include "desktop/tools/bulk_preview_model.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 namespace tessellor {
 
@@ -33,44 +37,107 @@ void update_bulk_selection_ui(ManagerApp& app) {
     page->selected_var.set(
         ui_text("bulk.selected_count", {{"selected", std::to_string(ticked)}, {"total", std::to_string(total)}}));
     page->select_all_check->setChecked(total > 0 && ticked == total);
-    page->apply_btn->setEnabled(ticked > 0);
+    page->apply_btn->setEnabled(ticked > 0 && !page->preview_running);
 }
 
 namespace {
 
-// Shows the preview message with no rows.
-void empty_preview(BulkPage& page, const std::string& message) {
+// Shows the preview message with no rows; a preview on its way is dropped.
+void empty_preview(ManagerApp& app, BulkPage& page, const std::string& message) {
+    ++page.preview_generation;
+    page.preview_running = false;
     page.preview_model->set_rows({}, {});
     page.preview_var.set(message);
+    update_bulk_selection_ui(app);
+}
+
+// What the preview's worker works on: the loaded records and the staged
+// entries of those records (copied), and what it gives back.
+struct PreviewWork {
+    std::shared_ptr<const BulkRecords> loaded;
+    const BulkField* field = nullptr;
+    BulkReplace replace;
+    PendingMap staged;
+    std::optional<std::set<std::string>> ticks_before;  // keep_ticks: the ticks and ...
+    std::set<std::string> shown_before;                 // ... the rows shown before
+    std::vector<BulkPreviewMatch> rows;
+    std::string error;
+};
+
+PendingMap staged_of_loaded(ManagerApp& app, const BulkRecords& loaded, const BulkField& field) {
+    PendingMap out;
+    if (const PendingMap* pending = _pending_map_for_app(app, field.entity)) {
+        for (const auto& member : *pending) {
+            if (loaded.ids.count(std::string(member.key()))) out.emplace(member.key(), member.value());
+        }
+    }
+    return out;
+}
+
+std::set<std::string> ticks_for(const PreviewWork& work) {
+    std::set<std::string> ticks;
+    for (const auto& row : work.rows) {
+        if (row.id.empty()) continue;
+        const bool keep = !work.ticks_before || !work.shown_before.count(row.id) || work.ticks_before->count(row.id);
+        if (keep) ticks.insert(row.id);
+    }
+    return ticks;
+}
+
+void show_preview(ManagerApp& app, BulkPage& page, PreviewWork& work) {
+    page.preview_running = false;
+    std::set<std::string> ticks = ticks_for(work);
+    const std::size_t count = work.rows.size();
+    page.preview_model->set_rows(std::move(work.rows), std::move(ticks));
+    page.preview_var.set(ui_text("bulk.preview_count", {{"count", std::to_string(count)},
+                                                        {"records", std::to_string(work.loaded->records.size())}}));
+    update_bulk_selection_ui(app);
 }
 
 }  // namespace
 
-void refresh_bulk_preview(ManagerApp& app) {
+void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     BulkPage* page = app.bulk_page;
     if (!page) return;
     const BulkField& field = chosen_bulk_field(app);
     const std::string find = ss(page->find_entry->text());
     if (!page->loaded || page->loaded->field_key != field.key) {
-        empty_preview(*page, ui_text("bulk.fetch_first"));
-    } else if (find.empty()) {
-        empty_preview(*page, ui_text("bulk.preview_type_find"));
-    } else if (writes_since_fetch(app, page->origin, std::string(field.entity))) {
-        empty_preview(*page, ui_text("bulk.records_outdated"));
-    } else {
-        const BulkReplace replace{find, ss(page->replace_entry->text()), page->case_check->isChecked()};
-        auto rows = bulk_preview_matches(page->loaded->records, field, replace,
-                                         _pending_map_for_app(app, field.entity));
-        std::set<std::string> ticked;
-        for (const auto& row : rows) {
-            if (!row.id.empty()) ticked.insert(row.id);
-        }
-        const std::size_t count = rows.size();
-        page->preview_model->set_rows(std::move(rows), std::move(ticked));
-        page->preview_var.set(ui_text("bulk.preview_count", {{"count", std::to_string(count)},
-                                                             {"records", std::to_string(page->loaded->records.size())}}));
+        empty_preview(app, *page, ui_text("bulk.fetch_first"));
+        return;
     }
+    if (find.empty()) {
+        empty_preview(app, *page, ui_text("bulk.preview_type_find"));
+        return;
+    }
+    if (writes_since_fetch(app, page->origin, std::string(field.entity))) {
+        empty_preview(app, *page, ui_text("bulk.records_outdated"));
+        return;
+    }
+    auto work = std::make_shared<PreviewWork>();
+    work->loaded = page->loaded;
+    work->field = &field;
+    work->replace = BulkReplace{find, ss(page->replace_entry->text()), page->case_check->isChecked()};
+    work->staged = staged_of_loaded(app, *page->loaded, field);
+    if (keep_ticks) {
+        work->ticks_before = page->preview_model->ticked_ids();
+        for (const auto& row : page->preview_model->rows()) work->shown_before.insert(row.id);
+    }
+    const std::uint64_t generation = ++page->preview_generation;
+    page->preview_running = true;
     update_bulk_selection_ui(app);
+    const QPointer<BulkPage> alive(page);
+    run_worker([&app, alive, work, generation] {
+        try {
+            work->rows = bulk_preview_matches(work->loaded->records, *work->field, work->replace, &work->staged);
+        } catch (const std::exception& e) {
+            work->error = e.what();
+        }
+        post_to_window(app, [&app, alive, work, generation] {
+            if (!alive || alive->preview_generation != generation || alive->loaded != work->loaded) return;
+            if (!work->error.empty()) empty_preview(app, *alive, ui_text("bulk.preview_failed", {{"error", work->error}}));
+            else show_preview(app, *alive, *work);
+        });
+    });
 }
 
 void toggle_all_bulk_rows(ManagerApp& app, bool ticked) {
@@ -84,10 +151,8 @@ void reset_bulk_page(ManagerApp& app) {
     if (!page) return;
     page->loaded.reset();
     page->origin = {};
-    page->preview_model->set_rows({}, {});
     if (app.bulk_fr_count_var) app.bulk_fr_count_var->set(ui_text("bulk.not_loaded"));
-    page->preview_var.set(ui_text("bulk.preview_waiting"));
-    update_bulk_selection_ui(app);
+    empty_preview(app, *page, ui_text("bulk.preview_waiting"));
 }
 
 void clear_bulk_page(ManagerApp& app) {

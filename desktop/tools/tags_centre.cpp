@@ -10,10 +10,12 @@
 #include "desktop/changes/pending_model.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
+#include "desktop/shell/threading.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tags_page.h"
 
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -21,6 +23,17 @@ namespace tessellor {
 namespace {
 
 const char* const TITLE = "tags.center.title";
+
+// What a tag operation's worker works on and gives back.
+struct TagOperationWork {
+    std::shared_ptr<const TagsSnapshot> snapshot;
+    StagedTags staged;
+    std::vector<std::string> ids;
+    TagChange change;
+    std::string label;
+    std::vector<PendingPlan> plans;
+    std::string error;
+};
 
 bool plan_holds_tags(const ManagerApp& app, const std::string& id) {
     const PendingPlan* plan = find_pending_plan(app.product_pending, id);
@@ -36,6 +49,7 @@ std::shared_ptr<const TagsSnapshot> tags_snapshot(ManagerApp& app) {
 
 bool tags_ready_for_staging(ManagerApp& app) {
     TagsPage* page = app.tags_page;
+    if (page && page->operation_running) return false;  // its actions wait for the running one
     if (!page || !page->snapshot || page->snapshot->products.empty()) {
         showwarning(&app, TITLE, "tags.center.fetch_first");
         return false;
@@ -71,13 +85,49 @@ bool stage_tags(ManagerApp& app, const std::string& product_id, const TagList& n
     return true;
 }
 
-std::size_t stage_tag_plans(ManagerApp& app, const std::vector<PendingPlan>& plans) {
+std::size_t stage_tag_plans(ManagerApp& app, std::vector<PendingPlan> plans) {
     TagsPage* page = app.tags_page;
     if (!page || plans.empty() || !fetch_origin_is_current(app, page->origin)) return 0;
-    const std::size_t staged = _stage_merged_plans_for_app(app, "product", plans);
     for (const auto& plan : plans) page->staged_ids.insert(json::get_string(plan, "id"));
+    const std::size_t staged = _stage_merged_plans_for_app(app, "product", std::move(plans));
     update_tags_pending_ui(app);
     return staged;
+}
+
+void stage_tag_operation(ManagerApp& app, std::vector<std::string> product_ids, TagChange change,
+                         std::string action_label, std::function<void(std::size_t staged)> done) {
+    TagsPage* page = app.tags_page;
+    if (!page || !page->snapshot) return;
+    auto snapshot = page->snapshot;
+    StagedTags staged = staged_tags_of(*snapshot, app.product_pending);
+    page->operation_running = true;
+    update_tag_actions(app);
+    const QPointer<TagsPage> alive(page);
+    auto work = std::make_shared<TagOperationWork>(TagOperationWork{std::move(snapshot), std::move(staged),
+                                                                    std::move(product_ids), std::move(change),
+                                                                    std::move(action_label), {}, {}});
+    run_worker([&app, alive, work, done = std::move(done)] {
+        try {
+            work->plans = tag_operation_plans(*work->snapshot, work->staged, work->ids, work->change, work->label);
+        } catch (const std::exception& e) {
+            work->error = e.what();
+        }
+        post_to_window(app, [&app, alive, work, done] {
+            if (!alive) return;
+            alive->operation_running = false;
+            update_tag_actions(app);
+            if (!work->error.empty()) {
+                showerror(&app, TITLE, work->error);
+                return;
+            }
+            if (alive->snapshot != work->snapshot) return;  // another fetch or store came between
+            StagedTags now = staged_tags_of(*work->snapshot, app.product_pending);
+            if (now != work->staged) {
+                work->plans = tag_operation_plans(*work->snapshot, now, work->ids, work->change, work->label);
+            }
+            done(stage_tag_plans(app, std::move(work->plans)));
+        });
+    });
 }
 
 void update_tags_pending_ui(ManagerApp& app) { _update_pending_controls(app, "product"); }
@@ -151,9 +201,18 @@ void show_selected_tag(ManagerApp& app) {
             ui_text("tags.center.products_count", {{"count", std::to_string(entry->count())}}));
         page->products_model->set_products(page->snapshot, entry->positions);
     }
+    update_tag_actions(app);
+}
+
+void update_tag_actions(ManagerApp& app) {
+    TagsPage* page = app.tags_page;
+    if (!page) return;
+    const bool free = !page->operation_running;
+    const bool selected = page->snapshot && page->snapshot->index.find(selected_tag(app)) != nullptr;
     for (QPushButton* button : {page->add_products_btn, page->rename_btn, page->merge_btn, page->delete_btn}) {
-        button->setEnabled(entry != nullptr);
+        button->setEnabled(selected && free);
     }
+    page->new_btn->setEnabled(page->snapshot && free);
 }
 
 void reset_tags_page(ManagerApp& app) {
@@ -165,9 +224,7 @@ void reset_tags_page(ManagerApp& app) {
     page->staged_ids.clear();
     page->tag_model->set_snapshot(nullptr);
     page->status_var.set(ui_text("tags.center.not_loaded"));
-    for (QPushButton* button : {page->new_btn, page->export_btn, page->import_btn, page->apply_btn}) {
-        button->setEnabled(false);
-    }
+    for (QPushButton* button : {page->export_btn, page->import_btn, page->apply_btn}) button->setEnabled(false);
     show_selected_tag(app);
 }
 

@@ -10,8 +10,10 @@
 
 #include "catalog_core/pending/pending_types.h"
 #include "catalog_core/tags/tag_lists.h"
+#include "catalog_core/tags/tag_plans.h"
 #include "catalog_core/tags/tags_snapshot.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +44,15 @@ bool stage_tags(ManagerApp& app, const std::string& product_id, const TagList& n
                 const std::string& action_label);
 // Stages many plans at once (tag_operation_plans) and updates the controls;
 // the number staged.
-std::size_t stage_tag_plans(ManagerApp& app, const std::vector<PendingPlan>& plans);
+std::size_t stage_tag_plans(ManagerApp& app, std::vector<PendingPlan> plans);
+// One operation on many products: the change applied to each product's
+// current tags, its plans worked out on a worker (the page's actions wait
+// meanwhile), then staged on the window thread; `done` gets the number
+// staged. Nothing is staged when another fetch replaced the data meanwhile;
+// when other staging changed those products' tags meanwhile, the plans are
+// worked out again from the new tags first.
+void stage_tag_operation(ManagerApp& app, std::vector<std::string> product_ids, TagChange change,
+                         std::string action_label, std::function<void(std::size_t staged)> done);
 // The product controls, the page's apply button and its pending count.
 void update_tags_pending_ui(ManagerApp& app);
 // The page's part of that, run after every product control update: the
@@ -57,6 +67,9 @@ std::string selected_tag(ManagerApp& app);
 void select_tag(ManagerApp& app, const std::string& tag);
 void refresh_tags(ManagerApp& app);
 void show_selected_tag(ManagerApp& app);
+// The page's actions enabled for what is loaded and selected (none while an
+// operation is worked out).
+void update_tag_actions(ManagerApp& app);
 
 // The tag operations and the apply button.
 void add_products_to_tag(ManagerApp& app);

@@ -20,29 +20,38 @@ namespace {
 
 const char* const TITLE = "tags.center.title";
 
-// The fetched title and tags laid over the window's product records, each
-// changed record replaced whole in the map and in the product list, so that
-// both keep holding the same record and no record is changed in place.
-void lay_fetch_over_products(ManagerApp& app, const TagsSnapshot& snapshot) {
-    const auto changed = product_records_after_tags_fetch(snapshot, app.product_by_id);
-    if (changed.empty()) return;
-    RecordMap by_id = app.product_by_id;
+// What the fetch's worker prepares: the snapshot, and the product records it
+// changes, worked out against the product map as it stood at the start.
+struct PreparedFetch {
+    std::shared_ptr<const TagsSnapshot> snapshot;
+    std::vector<TagsFetchRecord> records;
+};
+
+// The fetched title and tags laid over the window's product records: each
+// changed record replaced whole in a new map and in the product list, so both
+// keep holding the same record and no record is changed in place. A record
+// the window replaced during the fetch (a sync) is left as it now is.
+void lay_fetch_over_products(ManagerApp& app, const std::vector<TagsFetchRecord>& records) {
     std::unordered_map<const json::object*, RecordPtr> replaced;
-    for (const auto& [id, record] : changed) {
-        auto& slot = by_id[id];
-        if (slot) replaced.emplace(slot.get(), record);
-        slot = record;
+    RecordMap by_id;
+    bool map_changed = false;
+    for (const auto& change : records) {
+        const auto now = app.product_by_id.find(change.id);
+        const RecordPtr current = now == app.product_by_id.end() ? nullptr : now->second;
+        if (current != change.before) continue;
+        if (!map_changed) by_id = app.product_by_id;
+        map_changed = true;
+        by_id[change.id] = change.after;
+        if (current) replaced.emplace(current.get(), change.after);
     }
-    bool list_changed = false;
+    if (!map_changed) return;
+    app.product_by_id = std::move(by_id);
+    if (replaced.empty()) return;
     RecordList products = app.products;
     for (RecordPtr& product : products) {
         const auto found = product ? replaced.find(product.get()) : replaced.end();
-        if (found == replaced.end()) continue;
-        product = found->second;
-        list_changed = true;
+        if (found != replaced.end()) product = found->second;
     }
-    app.product_by_id = std::move(by_id);
-    if (!list_changed) return;
     app.products = std::move(products);
     try {
         _catalog_data_changed_for_app(app, {DATA_PRODUCTS});
@@ -51,11 +60,11 @@ void lay_fetch_over_products(ManagerApp& app, const TagsSnapshot& snapshot) {
     }
 }
 
-void finish_fetch(ManagerApp& app, std::shared_ptr<const TagsSnapshot> snapshot, const FetchOrigin& origin) {
+void finish_fetch(ManagerApp& app, const PreparedFetch& fetched, const FetchOrigin& origin) {
     TagsPage* page = app.tags_page;
-    page->snapshot = std::move(snapshot);
+    page->snapshot = fetched.snapshot;
     page->origin = origin;
-    lay_fetch_over_products(app, *page->snapshot);
+    lay_fetch_over_products(app, fetched.records);
     page->staged_ids.clear();
     const std::string remembered = selected_tag(app);
     page->tag_model->set_snapshot(page->snapshot);
@@ -64,7 +73,6 @@ void finish_fetch(ManagerApp& app, std::shared_ptr<const TagsSnapshot> snapshot,
     page->status_var.set(ui_text("tags.center.ready",
                                  {{"tags", std::to_string(page->snapshot->index.entries.size())},
                                   {"products", std::to_string(page->snapshot->products.size())}}));
-    page->new_btn->setEnabled(true);
     page->export_btn->setEnabled(static_cast<bool>(page->export_excel));
     page->import_btn->setEnabled(static_cast<bool>(page->import_excel));
     update_tags_pending_ui(app);
@@ -96,11 +104,16 @@ void fetch_tags(ManagerApp& app) {
     steps.progress = [page](std::size_t count) {
         page->status_var.set(ui_text("tags.center.fetch_progress", {{"count", std::to_string(count)}}));
     };
-    steps.prepare = [](RecordList records) -> std::shared_ptr<const void> {
-        return build_tags_snapshot(std::move(records));
+    // The product records the fetch lays over are worked out on the worker
+    // against the map as it stands now (a copy of its pointers).
+    steps.prepare = [stored = app.product_by_id](RecordList records) -> std::shared_ptr<const void> {
+        auto prepared = std::make_shared<PreparedFetch>();
+        prepared->snapshot = build_tags_snapshot(std::move(records));
+        prepared->records = product_records_after_tags_fetch(*prepared->snapshot, stored);
+        return prepared;
     };
     steps.done = [&app](std::shared_ptr<const void> prepared, const FetchOrigin& origin) {
-        finish_fetch(app, std::static_pointer_cast<const TagsSnapshot>(prepared), origin);
+        finish_fetch(app, *std::static_pointer_cast<const PreparedFetch>(prepared), origin);
     };
     steps.failed = [&app](const std::string& error) { show_fetch_failure(app, error); };
     steps.cancelled = [page] { page->status_var.set(ui_text("tags.center.fetch_cancelled")); };

@@ -21,43 +21,46 @@ const char* const TITLE = "tags.center.title";
 
 std::string count_text(std::size_t n) { return std::to_string(n); }
 
+StagedTags staged_now(ManagerApp& app) { return staged_tags_of(*tags_snapshot(app), app.product_pending); }
+
 // Stages the change on the products and reports with the message key.
-void stage_and_report(ManagerApp& app, const std::vector<std::string>& ids, const TagChange& change,
-                      const std::string& action_label, const std::string& report_key, const std::string& tag = {}) {
-    const auto snapshot = tags_snapshot(app);
-    const auto plans = tag_operation_plans(*snapshot, app.product_pending, ids, change, action_label);
-    const std::size_t staged = stage_tag_plans(app, plans);
-    showinfo(&app, TITLE, ui_text(report_key, {{"count", count_text(staged)}, {"tag", tag}}));
+void stage_and_report(ManagerApp& app, std::vector<std::string> ids, TagChange change, std::string action_label,
+                      std::string report_key, std::string tag = {}) {
+    stage_tag_operation(app, std::move(ids), std::move(change), std::move(action_label),
+                        [&app, report_key = std::move(report_key), tag = std::move(tag)](std::size_t staged) {
+                            showinfo(&app, TITLE, ui_text(report_key, {{"count", count_text(staged)}, {"tag", tag}}));
+                        });
 }
 
 // Offers the products lacking the tag in the picker and adds it to the chosen ones.
 void add_tag_through_picker(ManagerApp& app, const std::string& tag) {
     const auto snapshot = tags_snapshot(app);
-    const auto lacking = products_without_tag(*snapshot, app.product_pending, tag);
+    const StagedTags staged = staged_now(app);
+    const auto lacking = products_without_tag(*snapshot, staged, tag);
     if (lacking.empty()) {
         showinfo(&app, TITLE, ui_text("tags.center.all_products_have_tag", {{"tag", tag}}));
         return;
     }
-    const auto chosen = product_picker(app, tag, picker_candidates(*snapshot, app.product_pending, lacking));
+    const auto chosen = product_picker(app, tag, picker_candidates(*snapshot, staged, lacking));
     if (!chosen || chosen->empty() || !tags_ready_for_staging(app)) return;
     std::vector<std::string> ids;
-    for (const auto& id : products_without_tag(*snapshot, app.product_pending, tag)) {
+    for (const auto& id : products_without_tag(*tags_snapshot(app), staged_now(app), tag)) {
         if (chosen->count(id)) ids.push_back(id);
     }
-    stage_and_report(app, ids, [&tag](const TagList& t) { return with_tag_added(t, tag); },
+    stage_and_report(app, std::move(ids), [tag](const TagList& t) { return with_tag_added(t, tag); },
                      ui_text("tags.center.action_add", {{"tag", tag}}), "tags.center.add_prepared", tag);
 }
 
 // The source and target of a rename or a merge, staged after the question.
 void move_tag(ManagerApp& app, const std::string& source, const std::string& target, const std::string& title,
               const std::string& confirm_key, const std::string& action_key, bool ask_without_products) {
-    const auto snapshot = tags_snapshot(app);
-    const auto carriers = products_with_tag(*snapshot, app.product_pending, source);
+    auto carriers = products_with_tag(*tags_snapshot(app), staged_now(app), source);
     if (carriers.empty() && !ask_without_products) return;
     const std::string question =
         ui_text(confirm_key, {{"source", source}, {"target", target}, {"count", count_text(carriers.size())}});
     if (!askyesno(&app, title, question)) return;
-    stage_and_report(app, carriers, [&](const TagList& t) { return with_tag_renamed(t, source, target); },
+    stage_and_report(app, std::move(carriers),
+                     [source, target](const TagList& t) { return with_tag_renamed(t, source, target); },
                      ui_text(action_key, {{"source", source}, {"target", target}}), "tags.center.operation_prepared");
 }
 
@@ -97,14 +100,13 @@ void rename_tag(ManagerApp& app) {
 void delete_tag(ManagerApp& app) {
     const std::string tag = selected_tag(app);
     if (tag.empty() || !tags_ready_for_staging(app)) return;
-    const auto snapshot = tags_snapshot(app);
-    const auto carriers = products_with_tag(*snapshot, app.product_pending, tag);
+    auto carriers = products_with_tag(*tags_snapshot(app), staged_now(app), tag);
     if (carriers.empty()) return;
     if (!askyesno(&app, "tags.center.delete",
                   ui_text("tags.center.delete_confirm", {{"tag", tag}, {"count", count_text(carriers.size())}}))) {
         return;
     }
-    stage_and_report(app, carriers, [&tag](const TagList& t) { return without_tag(t, tag); },
+    stage_and_report(app, std::move(carriers), [tag](const TagList& t) { return without_tag(t, tag); },
                      ui_text("tags.center.action_delete", {{"tag", tag}}), "tags.center.operation_prepared");
 }
 

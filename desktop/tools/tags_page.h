@@ -36,6 +36,8 @@ public:
     // Products staged from this page since that fetch.
     std::set<std::string> staged_ids;
     ToolFetchControl fetch;
+    // A tag operation's plans are being worked out (its actions wait).
+    bool operation_running = false;
 
     TextVar status_var;
     TextVar search_var;

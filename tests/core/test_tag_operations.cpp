@@ -107,7 +107,7 @@ TEST(TagOperations, TableOfCases) {
     const auto snapshot = build_tags_snapshot(fixture_products());
     for (const auto& c : OPERATION_CASES) {
         SCOPED_TRACE(c.name);
-        const json::object pending = object_from(c.staged);
+        const StagedTags pending = staged_tags_of(*snapshot, object_from(c.staged));
         const std::string op = c.operation;
         const std::string tag = c.tag;
         const std::string target = c.target;
@@ -126,7 +126,8 @@ TEST(TagOperations, TableOfCases) {
 
 TEST(TagOperations, AddOffersOnlyProductsLackingTheTagInTheirCurrentTags) {
     const auto snapshot = build_tags_snapshot(fixture_products());
-    const json::object pending = object_from(R"({"P4": {"id": "P4", "payload": {"id": "P4", "tags": ["Yaz"]}}})");
+    const StagedTags pending =
+        staged_tags_of(*snapshot, object_from(R"({"P4": {"id": "P4", "payload": {"id": "P4", "tags": ["Yaz"]}}})"));
     EXPECT_EQ(products_without_tag(*snapshot, pending, "Yaz"), (std::vector<std::string>{"P1", "P2"}));
     const auto candidates = picker_candidates(*snapshot, pending, {"P1", "P4"});
     ASSERT_EQ(candidates.size(), 2u);
@@ -171,7 +172,10 @@ TEST(TagsFetchRecords, StoredRecordsTakeTheFetchedTitleAndTagsAndMissingOnesCome
     stored["P3"] = std::make_shared<const json::object>(
         object_from(R"({"id": "P3", "title": "Kept title", "handle": "h3", "tags": ["Sale", "summer", "Yaz"]})"));
     std::map<std::string, std::string> changed;
-    for (const auto& [id, record] : product_records_after_tags_fetch(*snapshot, stored)) changed[id] = line(*record);
+    for (const auto& record : product_records_after_tags_fetch(*snapshot, stored)) {
+        changed[record.id] = line(*record.after);
+        EXPECT_EQ(record.before, stored.count(record.id) ? stored.at(record.id) : nullptr);
+    }
     EXPECT_EQ(changed.count("P1"), 0u);  // already the same
     EXPECT_EQ(changed["P2"], R"({"id": "P2", "title": "Kış Mont", "handle": "h2", "tags": ["A", "C", "B"]})");
     // No fetched title: the stored one stays; the tags are those fetched, as they are.

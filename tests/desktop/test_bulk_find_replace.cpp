@@ -72,15 +72,26 @@ protected:
         emit page().field_combo->activated(at);
     }
 
+    // Waits until the preview on its way is shown.
+    void wait_preview() { ASSERT_TRUE(testing::pump_until([&] { return !page().preview_running; }, 10000)); }
+
     void fetch_and_wait() {
         page().fetch_btn->click();
         ASSERT_TRUE(testing::pump_until([&] { return !page().fetch.running; }, 10000));
+        wait_preview();
     }
 
     void type(const std::string& find, const std::string& replacement, bool case_sensitive = false) {
         page().case_check->setChecked(case_sensitive);
         page().replace_entry->setText(QString::fromStdString(replacement));
         page().find_entry->setText(QString::fromStdString(find));
+        wait_preview();
+    }
+
+    // Clicks apply and waits for a preview it renews.
+    void apply() {
+        page().apply_btn->click();
+        wait_preview();
     }
 
     // Each preview row as "mark|title|before|after".
@@ -131,6 +142,13 @@ TEST_F(BulkFindReplaceTest, ThePreviewFollowsTheEntriesOverTheRecordsRead) {
     EXPECT_EQ(preview(), (std::vector<std::string>{"☑|Kış ELBİSE|Kış ELBİSE|Kış Elbise"}));
     type("Elbise", "Elbise", true);  // the same text: no row
     EXPECT_TRUE(preview().empty());
+    // Keystrokes in quick succession: only the newest preview is shown, and apply waits for it.
+    page().find_entry->setText("Yaz");
+    EXPECT_TRUE(page().preview_running);
+    EXPECT_FALSE(page().apply_btn->isEnabled());
+    page().find_entry->setText("Şapka");
+    wait_preview();
+    EXPECT_EQ(preview(), (std::vector<std::string>{"☑|Şapka|Şapka|Elbise"}));
     type("", "x");
     EXPECT_EQ(page().preview_var.get(), ui_text("bulk.preview_type_find"));
     EXPECT_FALSE(page().apply_btn->isEnabled());
@@ -146,6 +164,7 @@ TEST_F(BulkFindReplaceTest, ThePreviewFollowsTheEntriesOverTheRecordsRead) {
     EXPECT_FALSE(page().apply_btn->isEnabled());
     page().find_entry->setText("s ");  // a keystroke ticks every row again
     page().find_entry->setText("s");
+    wait_preview();
     EXPECT_EQ(page().preview_model->ticked_rows().size(), 3u);
 
     choose("product_title");  // the same field again: a reset
@@ -176,7 +195,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     fetch_and_wait();
     type("elbise", "Kaftan");
     page().preview_model->toggle(1);  // "Elbise" stays as it is
-    page().apply_btn->click();
+    apply();
     EXPECT_EQ(box_messages(boxes).back(), ui_text("bulk.apply_selected_confirm", {{"count", "1"}}));
     EXPECT_EQ(product_runs, 1);
     EXPECT_EQ(payload(app->product_pending, product_gid(1)), R"({"id": "gid://shopify/Product/1", "title": "Yaz Kaftan"})");
@@ -187,7 +206,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     type("sale", "");
     ASSERT_EQ(preview().size(), 3u);
     EXPECT_EQ(preview()[0], "☑|Yaz Kaftan|Yaz | Sale|Yaz | ");  // with its staged title
-    page().apply_btn->click();
+    apply();
     // Same count and order, the emptied tag kept in the payload.
     EXPECT_EQ(payload(app->product_pending, product_gid(1)),
               R"({"id": "gid://shopify/Product/1", "title": "Yaz Kaftan", "tags": ["Yaz", ""]})");
@@ -196,7 +215,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     choose("product_seo_title");
     fetch_and_wait();
     type("ELBİSE SEO", "Mont SEO", true);
-    page().apply_btn->click();
+    apply();
     const json::object& p2 = app->product_pending.at(product_gid(2)).as_object();
     EXPECT_EQ(line(p2.at("payload")),
               R"({"id": "gid://shopify/Product/2", "vendor": "Yeni", "tags": ["Kış", ""], "seo": {"title": "Kış Mont SEO"}})");
@@ -205,7 +224,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     choose("collection_title");
     fetch_and_wait();
     type("Yaz", "Sonbahar");
-    page().apply_btn->click();
+    apply();
     EXPECT_EQ(collection_runs, 1);
     const json::object& c11 = app->collection_pending.at(collection_gid(11)).as_object();
     EXPECT_EQ(line(c11.at("payload")), R"({"id": "gid://shopify/Collection/11", "title": "Sonbahar Elbiseleri"})");
@@ -217,7 +236,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     fetch_and_wait();
     type("| Mağaza", "| Dükkan");
     ASSERT_EQ(preview().size(), 2u);
-    page().apply_btn->click();
+    apply();
     const json::object& c12 = app->collection_pending.at(collection_gid(12)).as_object();
     EXPECT_EQ(line(c12.at("payload")),
               R"({"id": "gid://shopify/Collection/12", "descriptionHtml": "<p>Yeni</p>", "seo": {"title": "Kış | Dükkan"}})");
@@ -232,7 +251,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     boxes.answer(MessageBoxAnswer::no);
     type("Dükkan", "X");
     const std::string before = line(app->collection_pending);
-    page().apply_btn->click();
+    apply();
     EXPECT_EQ(line(app->collection_pending), before);
     EXPECT_EQ(collection_runs, 2);
 }
@@ -251,12 +270,12 @@ TEST_F(BulkFindReplaceTest, TheOpenCollectionFormNeverUndoesABulkStaging) {
     fetch_and_wait();
     type("Elbiseleri", "Giysileri");
     EXPECT_EQ(preview(), (std::vector<std::string>{"☑|Yaz Elbiseleri|Yaz Elbiseleri|Yaz Giysileri"}));
-    page().apply_btn->click();
+    apply();
     // The form's edits were staged first; the preview shows what the row now changes.
     EXPECT_EQ(box_messages(boxes).back(), ui_text("bulk.preview_changed"));
     EXPECT_EQ(preview(), (std::vector<std::string>{"☑|Yaz Elbiseleri 2|Yaz Elbiseleri 2|Yaz Giysileri 2"}));
     EXPECT_EQ(collection_runs, 0);
-    page().apply_btn->click();
+    apply();
     EXPECT_EQ(collection_runs, 1);
     const std::string staged = R"({"id": "gid://shopify/Collection/11", "title": "Yaz Giysileri 2", "descriptionHtml": "<p>Elle yazılmış açıklama</p>"})";
     EXPECT_EQ(payload(app->collection_pending, collection_gid(11)), staged);
@@ -279,11 +298,11 @@ TEST_F(BulkFindReplaceTest, WritesSinceTheReadAndMovedStagingStopTheApply) {
     ASSERT_TRUE(merge_into_pending(app->product_pending, object_from(R"({"id": "gid://shopify/Product/3",
         "payload": {"id": "gid://shopify/Product/3", "title": "Uzun Elbise"},
         "diff": [{"label": "Ürün adı", "old": "Elbise", "new": "Uzun Elbise", "excel": "Ürün Adı"}]})")));
-    page().apply_btn->click();
+    apply();
     EXPECT_EQ(box_messages(boxes).back(), ui_text("bulk.preview_changed"));
     EXPECT_EQ(product_runs, 0);
     EXPECT_EQ(preview()[1], "☑|Uzun Elbise|Uzun Elbise|Uzun Kaftan");  // built on the staged title
-    page().apply_btn->click();
+    apply();
     EXPECT_EQ(payload(app->product_pending, product_gid(3)), R"({"id": "gid://shopify/Product/3", "title": "Uzun Kaftan"})");
     EXPECT_EQ(product_runs, 1);
 
@@ -293,6 +312,7 @@ TEST_F(BulkFindReplaceTest, WritesSinceTheReadAndMovedStagingStopTheApply) {
         json::object{{"product", json::object{{"id", product_gid(1)}, {"title", "Yaz Kaftan"}}}});
     app->product_pending = {};
     _update_pending_controls(*app, "product");
+    wait_preview();
     EXPECT_EQ(page().preview_var.get(), ui_text("bulk.records_outdated"));
     EXPECT_EQ(page().preview_model->rowCount(), 0);
     type("Kaftan", "Elbise", true);

@@ -46,6 +46,7 @@ void shoot_in(const std::string& language, const std::string& suffix) {
     ASSERT_TRUE(testing::pump_until([&] { return !page.fetch.running; }, 10000));
     page.replace_entry->setText("10 ml (yeni)");
     page.find_entry->setText("10 ml");
+    ASSERT_TRUE(testing::pump_until([&] { return !page.preview_running; }, 10000));
     page.preview_model->toggle(1);
     testing::pump();
     testing::save_screenshot(&app, "bulk_page" + suffix);

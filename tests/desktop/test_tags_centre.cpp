@@ -51,6 +51,12 @@ protected:
 
     TagsPage& page() { return *app->tags_page; }
 
+    // Clicks a tag action and waits until its plans are staged.
+    void act(QPushButton* button) {
+        button->click();
+        ASSERT_TRUE(testing::pump_until([&] { return !page().operation_running; }, 10000));
+    }
+
     void fetch_and_wait() {
         page().fetch_btn->click();
         ASSERT_TRUE(testing::pump_until([&] { return !page().fetch.running; }, 10000));
@@ -137,6 +143,29 @@ TEST_F(TagsCentreTest, FetchListsEveryTagAndLaysTheFetchOverTheStoredProducts) {
     EXPECT_EQ(line(reads[0].json_body().at("variables")), R"({"first": 100})");
 }
 
+TEST_F(TagsCentreTest, ARecordASyncReplacedDuringTheFetchKeepsTheSyncsVersion) {
+    store.connect(*app);
+    app->products = {testing::record({{"id", product_gid(1)}, {"title", "Eski"}, {"tags", json::array{"Eski"}}}),
+                     testing::record({{"id", product_gid(2)}, {"title", "Eski"}, {"tags", json::array{}}})};
+    app->product_by_id = index_records_by_id(app->products);
+    std::atomic<bool> entered{false}, release{false};
+    store.backend.fake.set_request_hook([&](const testing::LoggedRequest& r) {
+        if (r.path != testing::READ_PATH || entered.exchange(true)) return;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    page().fetch_btn->click();
+    ASSERT_TRUE(testing::pump_until([&] { return entered.load(); }, 10000));
+    const RecordPtr synced = testing::record({{"id", product_gid(1)}, {"title", "Senkron"}, {"tags", json::array{"S"}}});
+    app->products[0] = synced;
+    app->product_by_id[product_gid(1)] = synced;
+    release = true;
+    ASSERT_TRUE(testing::pump_until([&] { return !page().fetch.running; }, 10000));
+    EXPECT_EQ(app->product_by_id.at(product_gid(1)), synced);
+    EXPECT_EQ(app->products[0], synced);
+    EXPECT_EQ(line(app->product_by_id.at(product_gid(2))->at("tags")), R"(["Kış", "İndirim", "Mont"])");
+    EXPECT_EQ(app->products[1], app->product_by_id.at(product_gid(2)));
+}
+
 TEST_F(TagsCentreTest, EveryTagOperationStagesExactlyTheExpectedPayloads) {
     store.connect(*app);
     fetch_and_wait();
@@ -147,14 +176,14 @@ TEST_F(TagsCentreTest, EveryTagOperationStagesExactlyTheExpectedPayloads) {
 
     select_tag(*app, "İndirim");
     prompts.answers.push_back("  Kampanya ");
-    page().rename_btn->click();
+    act(page().rename_btn);
     EXPECT_EQ(prompts.asked.back().prompt, ui_text("tags.center.rename_prompt", {{"tag", "İndirim"}}));
     EXPECT_EQ(box_messages(boxes).back(), ui_text("tags.center.operation_prepared", {{"count", "2"}}));
     EXPECT_EQ(payload_of(1), R"(["Yaz", "Kampanya"])");
     EXPECT_EQ(payload_of(2), R"(["Kış", "Kampanya", "Mont"])");
 
     select_tag(*app, "Mont");
-    page().delete_btn->click();  // builds on the staged rename
+    act(page().delete_btn);  // builds on the staged rename
     EXPECT_EQ(payload_of(2), R"(["Kış", "Kampanya"])");
 
     select_tag(*app, "yaz");
@@ -166,7 +195,7 @@ TEST_F(TagsCentreTest, EveryTagOperationStagesExactlyTheExpectedPayloads) {
         dialog.target_combo->setCurrentIndex(3);
         dialog.merge_btn->click();
     });
-    page().merge_btn->click();
+    act(page().merge_btn);
     EXPECT_EQ(payload_of(3), R"(["Yaz"])");
 
     select_tag(*app, "Kış");
@@ -184,7 +213,7 @@ TEST_F(TagsCentreTest, EveryTagOperationStagesExactlyTheExpectedPayloads) {
         EXPECT_EQ(picker.count_label->text().toStdString(), ui_text("tags.center.add_selected_count", {{"count", "1"}}));
         picker.add_btn->click();
     });
-    page().add_products_btn->click();
+    act(page().add_products_btn);
     EXPECT_EQ(payload_of(4), R"(["Kış"])");
     EXPECT_EQ(box_messages(boxes).back(), ui_text("tags.center.add_prepared", {{"count", "1"}, {"tag", "Kış"}}));
 
@@ -195,7 +224,7 @@ TEST_F(TagsCentreTest, EveryTagOperationStagesExactlyTheExpectedPayloads) {
         picker.visible_check->click();
         picker.add_btn->click();
     });
-    page().new_btn->click();
+    act(page().new_btn);
     EXPECT_EQ(boxes.boxes()[boxes.boxes().size() - 2].message, ui_text("tags.center.new_tag_exists", {{"tag", "Yaz"}}));
     EXPECT_EQ(payload_of(2), R"(["Kış", "Kampanya", "Yaz"])");
     EXPECT_EQ(payload_of(4), R"(["Kış", "Yaz"])");
@@ -232,20 +261,20 @@ TEST_F(TagsCentreTest, OperationsWithNothingToChangeStageNothing) {
         "payload": {"id": "gid://shopify/Product/2", "tags": ["Kış"]}})")));
     select_tag(*app, "Mont");  // staged away on another page
     const std::size_t shown = boxes.boxes().size();
-    page().delete_btn->click();
+    act(page().delete_btn);
     prompts.answers.push_back("Yeni");
-    page().rename_btn->click();
+    act(page().rename_btn);
     EXPECT_EQ(boxes.boxes().size(), shown);  // both stop silently
     prompts.answers.push_back("Mont");
-    page().rename_btn->click();  // the same text: nothing asked
+    act(page().rename_btn);  // the same text: nothing asked
     testing::when_modal<TagMergeDialog>([](TagMergeDialog& dialog) { dialog.merge_btn->click(); });
-    page().merge_btn->click();  // merge still asks, with 0
+    act(page().merge_btn);  // merge still asks, with 0
     EXPECT_EQ(boxes.boxes()[shown].message,
               ui_text("tags.center.merge_confirm", {{"source", "Mont"}, {"target", "İndirim"}, {"count", "0"}}));
     EXPECT_EQ(box_messages(boxes).back(), ui_text("tags.center.operation_prepared", {{"count", "0"}}));
     boxes.answer(MessageBoxAnswer::no);
     select_tag(*app, "Yaz");
-    page().delete_btn->click();  // "no" stages nothing
+    act(page().delete_btn);  // "no" stages nothing
     EXPECT_EQ(app->product_pending.size(), 1u);
     EXPECT_TRUE(page().staged_ids.empty());
 
@@ -254,19 +283,46 @@ TEST_F(TagsCentreTest, OperationsWithNothingToChangeStageNothing) {
     boxes.answer(MessageBoxAnswer::yes);
     std::vector<std::string> all;
     for (const auto& row : snapshot->rows) all.push_back(row.id);
-    ASSERT_GT(stage_tag_plans(*app, tag_operation_plans(*snapshot, app->product_pending, all,
+    ASSERT_GT(stage_tag_plans(*app, tag_operation_plans(*snapshot, staged_tags_of(*snapshot, app->product_pending), all,
                                                        [](const TagList& t) { return with_tag_added(t, "Hepsi"); }, "l")),
               0u);
     prompts.answers.push_back("Hepsi");
-    page().new_btn->click();
+    act(page().new_btn);
     EXPECT_EQ(box_messages(boxes).back(), ui_text("tags.center.all_products_have_tag", {{"tag", "Hepsi"}}));
+}
+
+TEST_F(TagsCentreTest, StagingWhileAnOperationIsWorkedOutIsBuiltOn) {
+    store.connect(*app);
+    fetch_and_wait();
+    std::size_t reported = 0;
+    stage_tag_operation(*app, {product_gid(1), product_gid(2)},
+                        [](const TagList& t) { return with_tag_renamed(t, "İndirim", "Kampanya"); }, "label",
+                        [&reported](std::size_t staged) { reported = staged; });
+    EXPECT_TRUE(page().operation_running);
+    EXPECT_FALSE(page().rename_btn->isEnabled());
+    // Another page stages product 2's tags before the plans come back.
+    ASSERT_TRUE(merge_into_pending(app->product_pending, object_from(R"({"id": "gid://shopify/Product/2",
+        "payload": {"id": "gid://shopify/Product/2", "tags": ["İndirim", "Yeni"]}})")));
+    ASSERT_TRUE(testing::pump_until([&] { return !page().operation_running; }, 10000));
+    EXPECT_EQ(reported, 2u);
+    EXPECT_EQ(payload_of(1), R"(["Yaz", "Kampanya"])");
+    EXPECT_EQ(payload_of(2), R"(["Kampanya", "Yeni"])");
+    EXPECT_TRUE(page().rename_btn->isEnabled());
+
+    // A fetch that replaced the data meanwhile: nothing is staged from the old one.
+    stage_tag_operation(*app, {product_gid(4)}, [](const TagList& t) { return with_tag_added(t, "Eski"); }, "label",
+                        [&reported](std::size_t staged) { reported = 99 + staged; });
+    page().snapshot = build_tags_snapshot(page().snapshot->products);
+    ASSERT_TRUE(testing::pump_until([&] { return !page().operation_running; }, 10000));
+    EXPECT_EQ(reported, 2u);
+    EXPECT_EQ(payload_of(4), "none");
 }
 
 TEST_F(TagsCentreTest, AfterProductWritesTheCentreReadsTheTagsAgainBeforeStaging) {
     store.connect(*app);
     fetch_and_wait();
     select_tag(*app, "Mont");
-    page().delete_btn->click();
+    act(page().delete_btn);
     ASSERT_EQ(page().staged_ids.size(), 1u);
     // An apply run writes the plan and it leaves the pending set.
     app->client.get()->mutation(
@@ -280,14 +336,14 @@ TEST_F(TagsCentreTest, AfterProductWritesTheCentreReadsTheTagsAgainBeforeStaging
 
     // The fetched copy still shows Mont on product 2: nothing is staged on it.
     select_tag(*app, "İndirim");
-    page().delete_btn->click();
+    act(page().delete_btn);
     EXPECT_EQ(box_messages(boxes).back(), ui_text("tags.center.refetch_first"));
     EXPECT_TRUE(app->product_pending.empty());
     EXPECT_TRUE(page().fetch.running);
     ASSERT_TRUE(testing::pump_until([&] { return !page().fetch.running; }, 10000));
     EXPECT_EQ(shown_tags(), (std::vector<std::string>{"İndirim=2", "Kış=1", "Yaz=1", "yaz=1"}));
     select_tag(*app, "İndirim");
-    page().delete_btn->click();
+    act(page().delete_btn);
     EXPECT_EQ(payload_of(2), R"(["Kış"])");
 }
 
@@ -389,7 +445,7 @@ TEST_F(TagsCentreTest, ApplyAsksAboutPlansOfOtherPagesAndStartsTheProductRun) {
     store.connect(*app);
     fetch_and_wait();
     select_tag(*app, "Mont");
-    page().delete_btn->click();
+    act(page().delete_btn);
     ASSERT_TRUE(merge_into_pending(app->product_pending, object_from(R"({"id": "gid://shopify/Product/9",
         "payload": {"id": "gid://shopify/Product/9", "title": "Başka"}})")));
     boxes.answer(MessageBoxAnswer::no);
