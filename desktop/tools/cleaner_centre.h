@@ -12,6 +12,7 @@
 namespace tessellor {
 
 class ManagerApp;
+struct CleanerCommands;
 
 // Redraws the issue list, the metrics and the pending line from the
 // findings of the cleaner's records and the store's collections, then
@@ -24,6 +25,11 @@ void _refresh_cleaner_list_for_app(ManagerApp& app);
 bool cleaner_analysis_running(const ManagerApp& app);
 // Forgets the findings and the kept analysis (store change, cache emptied).
 void _clear_cleaner_findings_for_app(ManagerApp& app);
+// Registers the page's commands that reach beyond it (its data sync, opening
+// an affected record, the workbook export and load) and enables their
+// buttons: sync, load and open while registered, the export while a finding
+// is shown too. Callable before or after the page is built.
+void _set_cleaner_commands_for_app(ManagerApp& app, CleanerCommands commands);
 
 // The finding of the selected issue row; nullptr without one (or a group row).
 const CleanerFinding* _selected_cleaner_finding_for_app(const ManagerApp& app);

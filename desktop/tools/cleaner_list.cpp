@@ -105,6 +105,16 @@ void select_quietly(CleanerPage& page, const QModelIndex& index) {
     page.issue_tree->setFocus();
 }
 
+// The buttons of the registered commands: enabled while their command is
+// registered, the export only while a finding is shown.
+void refresh_command_buttons(ManagerApp& app, CleanerPage& page) {
+    const CleanerCommands& commands = app.cleaner_commands;
+    page.sync_btn->setEnabled(static_cast<bool>(commands.sync));
+    page.import_btn->setEnabled(static_cast<bool>(commands.import_excel));
+    page.open_btn->setEnabled(static_cast<bool>(commands.open_affected));
+    page.export_btn->setEnabled(commands.export_affected && page.shown_finding_id.has_value());
+}
+
 void reset_card(ManagerApp& app, CleanerPage& page, bool has_data) {
     page.shown_finding_id.reset();
     page.card_title_var.set(ui_text(has_data ? "cleaner.no_issue" : "cleaner.no_data"));
@@ -113,7 +123,7 @@ void reset_card(ManagerApp& app, CleanerPage& page, bool has_data) {
     page.set_target(CleanerTarget{{}, {}, ui_text("cleaner.target.none")});
     page.affected_model->set_rows(nullptr, {});
     page.target_btn->setEnabled(false);
-    page.export_btn->setEnabled(false);
+    refresh_command_buttons(app, page);
     _refresh_cleaner_action_controls_for_app(app);
     page.stage_btn->setText(button_text(ui_text("cleaner.stage.no_selection")));
 }
@@ -217,6 +227,11 @@ std::vector<bool> picked_rows(const CleanerPage& page) {
 
 }  // namespace
 
+void _set_cleaner_commands_for_app(ManagerApp& app, CleanerCommands commands) {
+    app.cleaner_commands = std::move(commands);
+    if (CleanerPage* page = app.cleaner_page) refresh_command_buttons(app, *page);
+}
+
 bool cleaner_analysis_running(const ManagerApp& app) {
     const CleanerPage* page = app.cleaner_page;
     return page && page->analysis_running;
@@ -273,7 +288,7 @@ void _on_cleaner_select_for_app(ManagerApp& app) {
     page->target_btn->setEnabled(finding->fixable);
     page->target_btn->setText(
         button_text(ui_text(finding->field == "category" ? "cleaner.target.choose_category" : "cleaner.target.choose")));
-    page->export_btn->setEnabled(static_cast<bool>(app.cleaner_commands.export_affected));
+    refresh_command_buttons(app, *page);
 
     QItemSelectionModel* selection = page->affected_tree->selectionModel();
     {

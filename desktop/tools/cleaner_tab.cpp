@@ -41,15 +41,13 @@ QPushButton* command_button(ManagerApp& app, QWidget* parent, const std::string&
     return make_button(parent, text, guard_command(app, "cleaner.title", std::move(fn)), style);
 }
 
-// A button that runs one of the commands another area registers; disabled
-// while none is registered.
+// A button that runs one of the commands another area registers
+// (_set_cleaner_commands_for_app enables it).
 QPushButton* registered_button(ManagerApp& app, QWidget* parent, const std::string& text,
                                std::function<void()> CleanerCommands::*command) {
-    auto* button = command_button(app, parent, text, [&app, command] {
+    return command_button(app, parent, text, [&app, command] {
         if (const auto& run = app.cleaner_commands.*command) run();
     });
-    button->setEnabled(static_cast<bool>(app.cleaner_commands.*command));
-    return button;
 }
 
 // A label that follows var.
@@ -287,7 +285,6 @@ QWidget* detail_card(ManagerApp& app, CleanerPage& page, QWidget* parent) {
     bar->addStretch(1);
     page.export_btn = registered_button(app, card, "cleaner.excel.export_issue", &CleanerCommands::export_affected);
     page.export_btn->setObjectName("cleanerExport");
-    page.export_btn->setEnabled(false);
     bar->addWidget(page.export_btn);
     column->addLayout(bar);
     column->addWidget(affected_list(app, page, card), 1);
@@ -348,6 +345,7 @@ void _build_cleaner_tab_for_app(ManagerApp& app) {
         if (prefix == "product") _refresh_cleaner_staged_marks_for_app(app);
     };
     _update_pending_controls(app, "product");
+    _set_cleaner_commands_for_app(app, std::move(app.cleaner_commands));
     _refresh_cleaner_list_for_app(app);
 }
 

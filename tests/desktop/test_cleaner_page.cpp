@@ -289,5 +289,34 @@ TEST_F(CleanerPageTest, ActionControlsOfEachGroup) {
     EXPECT_EQ(page.card_title_var.get(), t("cleaner.select_prompt"));
 }
 
+TEST_F(CleanerPageTest, RegisteredCommandsEnableTheirButtonsAndRunFromThem) {
+    ManagerApp app;
+    app._select_nav(7);
+    CleanerPage& page = cleaner_page(app);
+    std::vector<std::string> ran;
+    CleanerCommands commands;
+    commands.sync = [&] { ran.push_back("sync"); };
+    commands.open_affected = [&] { ran.push_back("open " + cleaner_selected_affected_ids(app).front()); };
+    commands.export_affected = [&] { ran.push_back("export " + selected_finding_id(app)); };
+    commands.import_excel = [&] { ran.push_back("import"); };
+    _set_cleaner_commands_for_app(app, std::move(commands));
+    EXPECT_TRUE(page.sync_btn->isEnabled());
+    EXPECT_TRUE(page.import_btn->isEnabled());
+    EXPECT_TRUE(page.open_btn->isEnabled());
+    EXPECT_FALSE(page.export_btn->isEnabled());  // no finding shown without data
+
+    install_cleaner_fixture(app);
+    ASSERT_TRUE(select_finding(app, "vendor_variant:acme"));
+    EXPECT_TRUE(page.export_btn->isEnabled());
+    page.sync_btn->click();
+    page.import_btn->click();
+    page.export_btn->click();
+    select_affected(app, {"p4"});
+    page.open_btn->click();
+    const QModelIndex row = page.affected_model->index(0, 0);
+    emit page.affected_tree->doubleClicked(row);
+    EXPECT_EQ(ran, (std::vector<std::string>{"sync", "import", "export vendor_variant:acme", "open p4", "open p4"}));
+}
+
 }  // namespace
 }  // namespace tessellor
