@@ -102,7 +102,14 @@ void select_quietly(CleanerPage& page, const QModelIndex& index) {
         selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     page.issue_tree->scrollTo(index);
-    page.issue_tree->setFocus();
+}
+
+// The id of the finding whose row is selected (the model's rows carry it, so
+// it stays right after the listing was replaced).
+std::optional<std::string> selected_row_finding_id(const CleanerPage& page) {
+    const QModelIndexList rows = page.issue_tree->selectionModel()->selectedRows();
+    const CleanerIssueRow* row = rows.isEmpty() ? nullptr : page.issue_model->row_at(rows.front());
+    return row ? std::optional<std::string>(row->finding_id) : std::nullopt;
 }
 
 // The buttons of the registered commands: enabled while their command is
@@ -128,9 +135,11 @@ void reset_card(ManagerApp& app, CleanerPage& page, bool has_data) {
     page.stage_btn->setText(button_text(ui_text("cleaner.stage.no_selection")));
 }
 
-// Steps 2 to 8 of a refresh, from the listing in hand.
+// The list, the metrics, the pending line and the selection, from the
+// listing in hand: the finding selected before stays selected while it is
+// listed, else the first finding is selected, else the card says why none is.
 void show_listing(ManagerApp& app, CleanerPage& page, bool has_data) {
-    const std::optional<std::string> before = page.shown_finding_id;
+    const std::optional<std::string> before = selected_row_finding_id(page);
     {
         const QSignalBlocker block(page.issue_tree->selectionModel());
         page.issue_model->set_groups(issue_groups(app, page));
@@ -266,7 +275,9 @@ const CleanerFinding* _selected_cleaner_finding_for_app(const ManagerApp& app) {
     const QModelIndexList rows = page->issue_tree->selectionModel()->selectedRows();
     if (rows.isEmpty()) return nullptr;
     const CleanerIssueRow* row = page->issue_model->row_at(rows.front());
-    return row ? finding_of(*page, row->finding) : nullptr;
+    const CleanerFinding* finding = row ? finding_of(*page, row->finding) : nullptr;
+    // Rows of an earlier listing name no finding of this one.
+    return finding && finding->id == row->finding_id ? finding : nullptr;
 }
 
 void _on_cleaner_select_for_app(ManagerApp& app) {
