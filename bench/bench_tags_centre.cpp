@@ -5,7 +5,9 @@
 // window thread: the copy of the product map the fetch starts with, one
 // keystroke of the tag search, the products carrying a tag (the count the
 // question names), and staging the plans of a rename on 25,000 products. The
-// rename's plans themselves are worked out on a worker.
+// rename's plans themselves are worked out on a worker. Bulk find and replace
+// over the same titles: a preview where every title changes and the plans of
+// every row (workers), and their staging (window).
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/bulk/bulk_preview.h"
@@ -114,33 +116,55 @@ void BM_WindowStageRenamePlans(benchmark::State& state) {
 }
 
 // Bulk find and replace over the same 50,000 titles, every one changing: the
-// preview of one keystroke and the staging of every row.
-void BM_WindowBulkPreviewKeystroke(benchmark::State& state) {
-    i18n::configure(app_paths().LOCALES_DIR, "tr");
+// preview of one keystroke and the plans of every row (on workers), and
+// their staging (on the window thread).
+const std::vector<BulkPreviewMatch>& every_title_row() {
+    static const auto rows = [] {
+        i18n::configure(app_paths().LOCALES_DIR, "tr");
+        return bulk_preview_matches(fixture().nodes, *bulk_field("product_title"), {"Ürün", "Model", false});
+    }();
+    return rows;
+}
+
+void BM_WorkerBulkPreview(benchmark::State& state) {
     const auto& f = fixture();
+    every_title_row();
     const BulkReplace replace{"Ürün", "Model", false};
     for (auto _ : state) {
         benchmark::DoNotOptimize(bulk_preview_matches(f.nodes, *bulk_field("product_title"), replace).size());
     }
 }
 
-void BM_WindowBulkStageEveryRow(benchmark::State& state) {
-    i18n::configure(app_paths().LOCALES_DIR, "tr");
-    const auto& f = fixture();
-    const auto rows = bulk_preview_matches(f.nodes, *bulk_field("product_title"), {"Ürün", "Model", false});
+void BM_WorkerBulkPlans(benchmark::State& state) {
+    const auto& rows = every_title_row();
     for (auto _ : state) {
+        std::vector<PendingPlan> plans;
+        plans.reserve(rows.size());
+        for (const auto& row : rows) plans.push_back(bulk_product_plan(row));
+        benchmark::DoNotOptimize(plans.data());
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+void BM_WindowBulkStage(benchmark::State& state) {
+    const auto& rows = every_title_row();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<PendingPlan> plans;
+        for (const auto& row : rows) plans.push_back(bulk_product_plan(row));
         json::object pending;
-        for (const auto& row : rows) merge_into_pending(pending, bulk_product_plan(row));
+        state.ResumeTiming();
+        for (auto& plan : plans) merge_into_pending(pending, std::move(plan));
         benchmark::DoNotOptimize(pending.size());
         state.PauseTiming();
         pending = {};
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(rows.size());
 }
 
-BENCHMARK(BM_WindowBulkPreviewKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowBulkStageEveryRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerBulkPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerBulkPlans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowBulkStage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerTagsSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerFetchLaidOverStoredProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerRenamePlans)->Unit(benchmark::kMillisecond);

@@ -8,13 +8,12 @@
 #include "desktop/collections/collections_centre.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
-#include "desktop/shell/qt_text.h"
+#include "desktop/shell/threading.h"
 #include "desktop/tools/bulk_centre.h"
 #include "desktop/tools/bulk_page.h"
 #include "desktop/tools/bulk_preview_model.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -23,32 +22,48 @@ namespace {
 
 const char* const TITLE = "bulk.title";
 
-bool same_row(const BulkPreviewMatch& a, const BulkPreviewMatch& b) {
-    return a.before == b.before && a.after == b.after && a.payload == b.payload;
-}
-
-// Whether every ticked row still stages what it shows: its record matched
-// again with what is staged now gives the same row. Otherwise the staged
-// changes moved since the preview was made (staging on another page).
-bool ticked_rows_still_hold(ManagerApp& app, BulkPage& page, const BulkField& field,
-                            const std::vector<BulkPreviewMatch>& ticked) {
-    const BulkReplace replace{ss(page.find_entry->text()), ss(page.replace_entry->text()), page.case_check->isChecked()};
-    RecordList records;
-    records.reserve(ticked.size());
-    for (const auto& row : ticked) records.push_back(row.record);
-    const auto now = bulk_preview_matches(records, field, replace, _pending_map_for_app(app, field.entity));
-    if (now.size() != ticked.size()) return false;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (now[i].id != ticked[i].id || !same_row(now[i], ticked[i])) return false;
-    }
-    return true;
-}
-
-void stage_product_rows(ManagerApp& app, const std::vector<BulkPreviewMatch>& rows) {
+// The plans of the ticked rows, in preview order (any thread).
+std::vector<PendingPlan> ticked_plans(const std::vector<BulkPreviewMatch>& rows, const std::set<std::string>& ticks) {
     std::vector<PendingPlan> plans;
-    plans.reserve(rows.size());
-    for (const auto& row : rows) plans.push_back(bulk_product_plan(row));
-    _stage_merged_plans_for_app(app, "product", std::move(plans));
+    for (const auto& row : rows) {
+        if (!row.id.empty() && ticks.count(row.id)) plans.push_back(bulk_product_plan(row));
+    }
+    return plans;
+}
+
+// Whether the shown preview still stages what it shows: the staged changes
+// of the loaded records are those it was made with. Otherwise (staging on
+// another page meanwhile) it is made again, keeping the ticks, and the user
+// is told to look again.
+bool preview_still_holds(ManagerApp& app, BulkPage& page) {
+    if (staged_of_loaded_records(app) == page.preview_staged) return true;
+    refresh_bulk_preview(app, true);
+    showinfo(&app, TITLE, "bulk.preview_changed");
+    return false;
+}
+
+// Stages the product rows' plans, worked out on a worker from the shown
+// preview, then starts the product apply run. Nothing is staged when the
+// preview changed meanwhile.
+void stage_product_rows_and_apply(ManagerApp& app, BulkPage& page) {
+    page.staging_running = true;
+    update_bulk_selection_ui(app);
+    const QPointer<BulkPage> alive(&page);
+    const auto rows = page.preview_model->shared_rows();
+    const std::uint64_t generation = page.preview_generation;
+    const FetchOrigin origin = page.origin;
+    run_worker([&app, alive, rows, ticks = page.preview_model->ticked_ids(), generation, origin] {
+        auto plans = std::make_shared<std::vector<PendingPlan>>(ticked_plans(*rows, ticks));
+        post_to_window(app, [&app, alive, plans, generation, origin] {
+            if (!alive) return;
+            alive->staging_running = false;
+            update_bulk_selection_ui(app);
+            if (!fetch_origin_is_current(app, origin) || alive->origin.tenant != origin.tenant) return;
+            if (alive->preview_generation != generation || !preview_still_holds(app, *alive)) return;
+            _stage_merged_plans_for_app(app, "product", std::move(*plans));
+            app.apply_product_pending_changes();
+        });
+    });
 }
 
 // The collection open in the editor form, when it is among the rows: its
@@ -84,9 +99,12 @@ void stage_collection_rows(ManagerApp& app, const std::vector<BulkPreviewMatch>&
 
 void apply_bulk_now(ManagerApp& app) {
     BulkPage* page = app.bulk_page;
-    if (!page || page->preview_running) return;
-    const std::vector<BulkPreviewMatch> rows = page->preview_model->ticked_rows();
-    if (rows.empty()) return;
+    if (!page || page->preview_running || page->staging_running) return;
+    const std::vector<BulkPreviewMatch>& shown = page->preview_model->rows();
+    const auto& ticks = page->preview_model->ticked_ids();
+    const auto count = static_cast<std::size_t>(std::count_if(
+        shown.begin(), shown.end(), [&ticks](const BulkPreviewMatch& row) { return ticks.count(row.id) > 0; }));
+    if (count == 0) return;
     const BulkField& field = chosen_bulk_field(app);
     if (!page->loaded || page->loaded->field_key != field.key || !fetch_origin_is_current(app, page->origin)) {
         clear_bulk_page(app);  // records of another store or field are never staged
@@ -99,22 +117,19 @@ void apply_bulk_now(ManagerApp& app) {
         return;
     }
     const bool collections = field.entity == "collection";
-    if (collections && open_collection_among(app, rows) && !_stage_current_collection_changes(app, false)) return;
-    if (!ticked_rows_still_hold(app, *page, field, rows)) {
-        refresh_bulk_preview(app, true);
-        showinfo(&app, TITLE, "bulk.preview_changed");
-        return;
-    }
+    const std::vector<BulkPreviewMatch> ticked = collections ? page->preview_model->ticked_rows()
+                                                             : std::vector<BulkPreviewMatch>{};
+    if (collections && open_collection_among(app, ticked) && !_stage_current_collection_changes(app, false)) return;
+    if (!preview_still_holds(app, *page)) return;
     if (!askyesno(&app, "bulk.apply_confirm_title",
-                  ui_text("bulk.apply_selected_confirm", {{"count", std::to_string(rows.size())}}))) {
+                  ui_text("bulk.apply_selected_confirm", {{"count", std::to_string(count)}}))) {
         return;
     }
     if (collections) {
-        stage_collection_rows(app, rows);
+        stage_collection_rows(app, ticked);
         app.apply_pending_collection_changes();
     } else {
-        stage_product_rows(app, rows);
-        app.apply_product_pending_changes();
+        stage_product_rows_and_apply(app, *page);
     }
 }
 

@@ -10,6 +10,7 @@
 // read before a write of their kind (the page asks for a new read then).
 
 #include "catalog_core/bulk/bulk_fields.h"
+#include "catalog_core/pending/pending_types.h"
 
 namespace tessellor {
 
@@ -28,6 +29,9 @@ void cancel_bulk_fetch(ManagerApp& app);
 // keep_ticks (the preview renewed before staging), rows shown before keep
 // their ticks and new rows are ticked.
 void refresh_bulk_preview(ManagerApp& app, bool keep_ticks = false);
+// The staged entries (product plans or collection entries) of the loaded
+// records, as they stand now.
+PendingMap staged_of_loaded_records(ManagerApp& app);
 // The tick counter, the select-all box and the apply button.
 void update_bulk_selection_ui(ManagerApp& app);
 void toggle_all_bulk_rows(ManagerApp& app, bool ticked);

@@ -46,6 +46,11 @@ public:
     // and the apply button waits while one is on its way.
     std::uint64_t preview_generation = 0;
     bool preview_running = false;
+    // The staged entries of the loaded records the shown preview was made
+    // with: while they stay the same, the preview stages what it shows.
+    PendingMap preview_staged;
+    // The ticked rows' plans are being worked out (apply waits).
+    bool staging_running = false;
 
     TextVar preview_var;
     TextVar selected_var;

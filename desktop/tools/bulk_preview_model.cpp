@@ -7,7 +7,7 @@
 namespace tessellor {
 
 int BulkPreviewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_->size());
 }
 
 int BulkPreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
@@ -43,9 +43,9 @@ Qt::ItemFlags BulkPreviewModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
-void BulkPreviewModel::set_rows(std::vector<BulkPreviewMatch> rows, std::set<std::string> ticked) {
+void BulkPreviewModel::set_rows(Rows rows, std::set<std::string> ticked) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_ = rows ? std::move(rows) : std::make_shared<const std::vector<BulkPreviewMatch>>();
     ticked_ = std::move(ticked);
     endResetModel();
     emit ticks_changed();
@@ -63,11 +63,11 @@ void BulkPreviewModel::toggle(int row) {
 void BulkPreviewModel::tick_all(bool ticked) {
     ticked_.clear();
     if (ticked) {
-        for (const auto& row : rows_) {
+        for (const auto& row : *rows_) {
             if (!row.id.empty()) ticked_.insert(row.id);
         }
     }
-    if (!rows_.empty()) emit dataChanged(index(0, SELECT), index(rowCount() - 1, SELECT), {Qt::DisplayRole});
+    if (!rows_->empty()) emit dataChanged(index(0, SELECT), index(rowCount() - 1, SELECT), {Qt::DisplayRole});
     emit ticks_changed();
 }
 

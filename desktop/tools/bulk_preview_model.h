@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,10 +25,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    using Rows = std::shared_ptr<const std::vector<BulkPreviewMatch>>;
     // A new preview, with the given ticks (ids of its rows).
-    void set_rows(std::vector<BulkPreviewMatch> rows, std::set<std::string> ticked);
-    const std::vector<BulkPreviewMatch>& rows() const { return rows_; }
-    const BulkPreviewMatch& row_at(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    void set_rows(Rows rows, std::set<std::string> ticked);
+    const std::vector<BulkPreviewMatch>& rows() const { return *rows_; }
+    // The rows themselves, never changed: a worker may read them.
+    const Rows& shared_rows() const { return rows_; }
+    const BulkPreviewMatch& row_at(int row) const { return (*rows_)[static_cast<std::size_t>(row)]; }
 
     bool is_ticked(int row) const { return !row_at(row).id.empty() && ticked_.count(row_at(row).id) > 0; }
     // A row without an id never takes a tick.
@@ -42,7 +46,7 @@ signals:
     void ticks_changed();
 
 private:
-    std::vector<BulkPreviewMatch> rows_;
+    Rows rows_ = std::make_shared<const std::vector<BulkPreviewMatch>>();
     std::set<std::string> ticked_;
 };
 

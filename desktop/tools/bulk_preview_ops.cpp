@@ -37,7 +37,7 @@ void update_bulk_selection_ui(ManagerApp& app) {
     page->selected_var.set(
         ui_text("bulk.selected_count", {{"selected", std::to_string(ticked)}, {"total", std::to_string(total)}}));
     page->select_all_check->setChecked(total > 0 && ticked == total);
-    page->apply_btn->setEnabled(ticked > 0 && !page->preview_running);
+    page->apply_btn->setEnabled(ticked > 0 && !page->preview_running && !page->staging_running);
 }
 
 namespace {
@@ -46,7 +46,8 @@ namespace {
 void empty_preview(ManagerApp& app, BulkPage& page, const std::string& message) {
     ++page.preview_generation;
     page.preview_running = false;
-    page.preview_model->set_rows({}, {});
+    page.preview_staged = {};
+    page.preview_model->set_rows(nullptr, {});
     page.preview_var.set(message);
     update_bulk_selection_ui(app);
 }
@@ -61,18 +62,9 @@ struct PreviewWork {
     std::optional<std::set<std::string>> ticks_before;  // keep_ticks: the ticks and ...
     std::set<std::string> shown_before;                 // ... the rows shown before
     std::vector<BulkPreviewMatch> rows;
+    std::set<std::string> ticks;
     std::string error;
 };
-
-PendingMap staged_of_loaded(ManagerApp& app, const BulkRecords& loaded, const BulkField& field) {
-    PendingMap out;
-    if (const PendingMap* pending = _pending_map_for_app(app, field.entity)) {
-        for (const auto& member : *pending) {
-            if (loaded.ids.count(std::string(member.key()))) out.emplace(member.key(), member.value());
-        }
-    }
-    return out;
-}
 
 std::set<std::string> ticks_for(const PreviewWork& work) {
     std::set<std::string> ticks;
@@ -86,15 +78,27 @@ std::set<std::string> ticks_for(const PreviewWork& work) {
 
 void show_preview(ManagerApp& app, BulkPage& page, PreviewWork& work) {
     page.preview_running = false;
-    std::set<std::string> ticks = ticks_for(work);
+    page.preview_staged = std::move(work.staged);
     const std::size_t count = work.rows.size();
-    page.preview_model->set_rows(std::move(work.rows), std::move(ticks));
+    page.preview_model->set_rows(std::make_shared<const std::vector<BulkPreviewMatch>>(std::move(work.rows)),
+                                 std::move(work.ticks));
     page.preview_var.set(ui_text("bulk.preview_count", {{"count", std::to_string(count)},
                                                         {"records", std::to_string(work.loaded->records.size())}}));
     update_bulk_selection_ui(app);
 }
 
 }  // namespace
+
+PendingMap staged_of_loaded_records(ManagerApp& app) {
+    PendingMap out;
+    BulkPage* page = app.bulk_page;
+    const PendingMap* pending = _pending_map_for_app(app, chosen_bulk_field(app).entity);
+    if (!page || !page->loaded || !pending) return out;
+    for (const auto& member : *pending) {
+        if (page->loaded->ids.count(std::string(member.key()))) out.emplace(member.key(), member.value());
+    }
+    return out;
+}
 
 void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     BulkPage* page = app.bulk_page;
@@ -117,7 +121,7 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     work->loaded = page->loaded;
     work->field = &field;
     work->replace = BulkReplace{find, ss(page->replace_entry->text()), page->case_check->isChecked()};
-    work->staged = staged_of_loaded(app, *page->loaded, field);
+    work->staged = staged_of_loaded_records(app);
     if (keep_ticks) {
         work->ticks_before = page->preview_model->ticked_ids();
         for (const auto& row : page->preview_model->rows()) work->shown_before.insert(row.id);
@@ -129,6 +133,7 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     run_worker([&app, alive, work, generation] {
         try {
             work->rows = bulk_preview_matches(work->loaded->records, *work->field, work->replace, &work->staged);
+            work->ticks = ticks_for(*work);
         } catch (const std::exception& e) {
             work->error = e.what();
         }

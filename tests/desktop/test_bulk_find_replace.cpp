@@ -73,7 +73,10 @@ protected:
     }
 
     // Waits until the preview on its way is shown.
-    void wait_preview() { ASSERT_TRUE(testing::pump_until([&] { return !page().preview_running; }, 10000)); }
+    void wait_preview() {
+        ASSERT_TRUE(
+            testing::pump_until([&] { return !page().preview_running && !page().staging_running; }, 10000));
+    }
 
     void fetch_and_wait() {
         page().fetch_btn->click();
@@ -88,7 +91,7 @@ protected:
         wait_preview();
     }
 
-    // Clicks apply and waits for a preview it renews.
+    // Clicks apply and waits for its staging, or for the preview it renews.
     void apply() {
         page().apply_btn->click();
         wait_preview();
