@@ -79,7 +79,7 @@ std::vector<std::string> fetched_ids_where(const TagsSnapshot& snapshot, const s
                                            bool wanted) {
     std::vector<std::string> ids;
     for (std::size_t at = 0; at < snapshot.rows.size(); ++at) {
-        const std::string& id = snapshot.rows[at].id;
+        const std::string& id = snapshot.rows[at]->id;
         // A repeated id keeps its last row, as the id map does.
         if (id.empty() || carries[at] != wanted || snapshot.row_of.at(id) != at) continue;
         ids.push_back(id);
@@ -138,8 +138,8 @@ std::vector<TagsFetchRecord> product_records_after_tags_fetch(const TagsSnapshot
                                                               const RecordMap& product_by_id) {
     std::vector<TagsFetchRecord> changed;
     std::unordered_set<std::string_view> seen;
-    for (const TagsProductRow& row : snapshot.rows) {
-        const std::string& id = row.id;
+    for (const auto& row : snapshot.rows) {
+        const std::string& id = row->id;
         if (id.empty() || !seen.insert(id).second) continue;
         const RecordPtr& fetched = snapshot.by_id.at(id);  // the node the map keeps for the id
         const json::array& tags = json::get_array(*fetched, "tags");

@@ -58,6 +58,7 @@ struct TagPickerCandidate {
     std::string tags_text;  // the current tags joined with ", "
     std::string title_key;  // normalize_label forms of the two, for the search
     std::string tags_key;
+    bool operator==(const TagPickerCandidate&) const = default;
 };
 std::vector<TagPickerCandidate> picker_candidates(const TagsSnapshot& snapshot, const StagedTags& staged,
                                                   const std::vector<std::string>& ids);

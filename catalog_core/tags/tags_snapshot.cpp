@@ -61,7 +61,7 @@ TagIndex build_tag_index(const RecordList& products) {
 
 const TagsProductRow* TagsSnapshot::row(std::string_view id) const {
     const auto found = row_of.find(std::string(id));
-    return found == row_of.end() ? nullptr : &rows[found->second];
+    return found == row_of.end() ? nullptr : rows[found->second].get();
 }
 
 std::shared_ptr<const TagsSnapshot> build_tags_snapshot(RecordList products) {
@@ -80,7 +80,7 @@ std::shared_ptr<const TagsSnapshot> build_tags_snapshot(RecordList products) {
             snapshot->by_id[row.id] = product;
             snapshot->row_of[row.id] = snapshot->rows.size();
         }
-        snapshot->rows.push_back(std::move(row));
+        snapshot->rows.push_back(std::make_shared<const TagsProductRow>(std::move(row)));
     }
     snapshot->index = build_tag_index(products);
     snapshot->products = std::move(products);

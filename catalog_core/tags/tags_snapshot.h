@@ -47,12 +47,14 @@ struct TagsProductRow {
     std::string tags_text;     // the fetched tags joined with ", "
     std::string title_key;     // normalize_label of the fetched title
     std::string tags_key;      // normalize_label of tags_text
+    bool operator==(const TagsProductRow&) const = default;
 };
 
 struct TagsSnapshot {
     RecordList products;                // fetch order
     RecordMap by_id;                    // the products with an id
-    std::vector<TagsProductRow> rows;   // one per product, same order
+    // One per product, same order; shared, so a list can show them as they are.
+    std::vector<std::shared_ptr<const TagsProductRow>> rows;
     std::unordered_map<std::string, std::size_t> row_of;  // id -> row
     TagIndex index;
 

@@ -84,6 +84,17 @@ void ListModelBase::tick_rows(const std::vector<int>& rows) {
     emit ticks_changed();
 }
 
+void ListModelBase::untick_rows(const std::vector<int>& rows) {
+    std::vector<int> changed;
+    const int total = row_total();
+    for (const int row : rows) {
+        if (row >= 0 && row < total && ticked_.erase(id_at(row)) > 0) changed.push_back(row);
+    }
+    if (changed.empty()) return;
+    tick_cells_changed(changed);
+    emit ticks_changed();
+}
+
 std::vector<std::string> ListModelBase::ticked_ids_in_row_order() const {
     std::vector<std::string> ids;
     if (ticked_.empty()) return ids;

@@ -64,6 +64,8 @@ public:
     void tick_ids(const std::vector<std::string>& ids);
     // Ticks the rows (their ids) with one change signal.
     void tick_rows(const std::vector<int>& rows);
+    // Unticks the rows (their ids) with one change signal.
+    void untick_rows(const std::vector<int>& rows);
     // Empties the set, ticks of unlisted rows included.
     void clear_ticks();
     const std::unordered_set<std::string>& ticked_ids() const { return ticked_; }

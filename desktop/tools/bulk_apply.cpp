@@ -16,17 +16,29 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tessellor {
 namespace {
 
 const char* const TITLE = "bulk.title";
 
-// The plans of the ticked rows, in preview order (any thread).
-std::vector<PendingPlan> ticked_plans(const std::vector<BulkPreviewMatch>& rows, const std::set<std::string>& ticks) {
+using PreviewRows = std::vector<std::shared_ptr<const BulkPreviewRow>>;
+using Ticks = std::unordered_set<std::string>;
+
+// The ticked rows of records with an id, in preview order (any thread).
+std::vector<BulkPreviewMatch> ticked_matches(const PreviewRows& rows, const Ticks& ticks) {
+    std::vector<BulkPreviewMatch> out;
+    for (const auto& row : rows) {
+        if (!row->match.id.empty() && ticks.count(row->id)) out.push_back(row->match);
+    }
+    return out;
+}
+
+std::vector<PendingPlan> ticked_plans(const PreviewRows& rows, const Ticks& ticks) {
     std::vector<PendingPlan> plans;
     for (const auto& row : rows) {
-        if (!row.id.empty() && ticks.count(row.id)) plans.push_back(bulk_product_plan(row));
+        if (!row->match.id.empty() && ticks.count(row->id)) plans.push_back(bulk_product_plan(row->match));
     }
     return plans;
 }
@@ -49,11 +61,11 @@ void stage_product_rows_and_apply(ManagerApp& app, BulkPage& page) {
     page.staging_running = true;
     update_bulk_selection_ui(app);
     const QPointer<BulkPage> alive(&page);
-    const auto rows = page.preview_model->shared_rows();
+    const PreviewRows rows = page.preview_model->rows();
     const std::uint64_t generation = page.preview_generation;
     const FetchOrigin origin = page.origin;
     run_worker([&app, alive, rows, ticks = page.preview_model->ticked_ids(), generation, origin] {
-        auto plans = std::make_shared<std::vector<PendingPlan>>(ticked_plans(*rows, ticks));
+        auto plans = std::make_shared<std::vector<PendingPlan>>(ticked_plans(rows, ticks));
         post_to_window(app, [&app, alive, plans, generation, origin] {
             if (!alive) return;
             alive->staging_running = false;
@@ -100,10 +112,11 @@ void stage_collection_rows(ManagerApp& app, const std::vector<BulkPreviewMatch>&
 void apply_bulk_now(ManagerApp& app) {
     BulkPage* page = app.bulk_page;
     if (!page || page->preview_running || page->staging_running) return;
-    const std::vector<BulkPreviewMatch>& shown = page->preview_model->rows();
+    const PreviewRows& shown = page->preview_model->rows();
     const auto& ticks = page->preview_model->ticked_ids();
-    const auto count = static_cast<std::size_t>(std::count_if(
-        shown.begin(), shown.end(), [&ticks](const BulkPreviewMatch& row) { return ticks.count(row.id) > 0; }));
+    const auto count = static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), [&ticks](const auto& row) {
+        return !row->match.id.empty() && ticks.count(row->id) > 0;
+    }));
     if (count == 0) return;
     const BulkField& field = chosen_bulk_field(app);
     if (!page->loaded || page->loaded->field_key != field.key || !fetch_origin_is_current(app, page->origin)) {
@@ -117,8 +130,8 @@ void apply_bulk_now(ManagerApp& app) {
         return;
     }
     const bool collections = field.entity == "collection";
-    const std::vector<BulkPreviewMatch> ticked = collections ? page->preview_model->ticked_rows()
-                                                             : std::vector<BulkPreviewMatch>{};
+    const std::vector<BulkPreviewMatch> ticked =
+        collections ? ticked_matches(shown, ticks) : std::vector<BulkPreviewMatch>{};
     if (collections && open_collection_among(app, ticked) && !_stage_current_collection_changes(app, false)) return;
     if (!preview_still_holds(app, *page)) return;
     if (!askyesno(&app, "bulk.apply_confirm_title",

@@ -13,8 +13,8 @@
 #include "desktop/tools/bulk_centre.h"
 #include "desktop/tools/bulk_page.h"
 #include "desktop/tools/bulk_preview_model.h"
-#include "desktop/tools/headings_list.h"
-#include "desktop/tools/tick_column_filter.h"
+#include "desktop/lists/list_proxy.h"
+#include "desktop/lists/list_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,19 +145,22 @@ QWidget* preview_header(ManagerApp& app, BulkPage& page, QWidget* parent) {
 }
 
 QTreeView* preview_list(ManagerApp& app, BulkPage& page, QWidget* parent) {
-    page.preview_model = new BulkPreviewModel(&page);
-    QTreeView* list = headings_only_list(parent, "bulkPreviewTree");
-    list->setModel(page.preview_model);
+    page.preview_model = make_bulk_preview_model(&page);
+    page.preview_proxy = new ListProxy(&page);
+    page.preview_proxy->setSourceModel(page.preview_model);
+    QTreeView* list = make_list_view(parent, page.preview_proxy);
+    list->setObjectName("bulkPreviewTree");
     QHeaderView* header = list->header();
-    header->setSectionResizeMode(BulkPreviewModel::SELECT, QHeaderView::Fixed);
-    header->resizeSection(BulkPreviewModel::SELECT, 64);
-    header->resizeSection(BulkPreviewModel::RECORD, 260);
-    header->setSectionResizeMode(BulkPreviewModel::BEFORE, QHeaderView::Stretch);
-    header->setSectionResizeMode(BulkPreviewModel::AFTER, QHeaderView::Stretch);
+    header->setSectionsClickable(false);  // headings only
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    // Before and after share the room the window gives.
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
     header->setMinimumSectionSize(60);
-    install_tick_column_filter(list, BulkPreviewModel::SELECT,
-                               [&page](const QModelIndex& index) { page.preview_model->toggle(index.row()); });
-    QObject::connect(page.preview_model, &BulkPreviewModel::ticks_changed, list,
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    install_tick_click(list);
+    QObject::connect(page.preview_model, &ListModelBase::ticks_changed, list,
                      [&app] { guard_command(app, TITLE, [&app] { update_bulk_selection_ui(app); })(); });
     page.preview_tree = list;
     return list;

@@ -5,6 +5,7 @@
 
 #include "catalog_core/bulk/bulk_preview.h"
 #include "desktop/shell/observable.h"
+#include "desktop/tools/bulk_preview_model.h"
 #include "desktop/tools/tool_fetch.h"
 
 #include <QWidget>
@@ -23,7 +24,7 @@ class QTreeView;
 
 namespace tessellor {
 
-class BulkPreviewModel;
+class ListProxy;
 
 // The records of one read: the field they were read for, in fetch order,
 // and their ids.
@@ -56,6 +57,7 @@ public:
     TextVar selected_var;
 
     BulkPreviewModel* preview_model = nullptr;
+    ListProxy* preview_proxy = nullptr;
     QComboBox* field_combo = nullptr;
     QPushButton* fetch_btn = nullptr;
     QPushButton* cancel_fetch_btn = nullptr;

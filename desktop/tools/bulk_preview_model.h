@@ -1,53 +1,34 @@
 #pragma once
-// The preview list of bulk find and replace: one row per record the
-// replacement changes, with a tick per row kept as a set of record ids.
+// The preview list of bulk find and replace over the shared prepared-list
+// model: one row per record the replacement changes, made on the preview's
+// worker, with a tick per row kept by record id.
 
 #include "catalog_core/bulk/bulk_preview.h"
+#include "desktop/lists/prepared_list_model.h"
 
-#include <QAbstractTableModel>
+#include <QObject>
 
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace tessellor {
 
-class BulkPreviewModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { SELECT = 0, RECORD, BEFORE, AFTER, COLUMN_COUNT };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    using Rows = std::shared_ptr<const std::vector<BulkPreviewMatch>>;
-    // A new preview, with the given ticks (ids of its rows).
-    void set_rows(Rows rows, std::set<std::string> ticked);
-    const std::vector<BulkPreviewMatch>& rows() const { return *rows_; }
-    // The rows themselves, never changed: a worker may read them.
-    const Rows& shared_rows() const { return rows_; }
-    const BulkPreviewMatch& row_at(int row) const { return (*rows_)[static_cast<std::size_t>(row)]; }
-
-    bool is_ticked(int row) const { return !row_at(row).id.empty() && ticked_.count(row_at(row).id) > 0; }
-    // A row without an id never takes a tick.
-    void toggle(int row);
-    // Every row with an id, or none.
-    void tick_all(bool ticked);
-    const std::set<std::string>& ticked_ids() const { return ticked_; }
-    // The ticked rows in preview order.
-    std::vector<BulkPreviewMatch> ticked_rows() const;
-
-signals:
-    void ticks_changed();
-
-private:
-    Rows rows_ = std::make_shared<const std::vector<BulkPreviewMatch>>();
-    std::set<std::string> ticked_;
+struct BulkPreviewRow {
+    // The record id; a record without one gets "m" and its preview index
+    // (such a row stages nothing).
+    std::string id;
+    BulkPreviewMatch match;
+    friend bool operator==(const BulkPreviewRow& a, const BulkPreviewRow& b) {
+        return a.id == b.id && a.match.title == b.match.title && a.match.before == b.match.before &&
+               a.match.after == b.match.after && a.match.payload == b.match.payload;
+    }
 };
+
+using BulkPreviewModel = PreparedListModel<BulkPreviewRow>;
+
+// Columns: tick, record, before, after.
+BulkPreviewModel* make_bulk_preview_model(QObject* parent);
+// The rows of a preview, ready for the model (any thread).
+PreparedRows<BulkPreviewRow> prepare_bulk_preview_rows(std::vector<BulkPreviewMatch> matches);
 
 }  // namespace tessellor

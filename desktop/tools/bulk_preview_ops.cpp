@@ -32,8 +32,8 @@ void update_bulk_selection_ui(ManagerApp& app) {
     BulkPage* page = app.bulk_page;
     if (!page) return;
     const auto& model = *page->preview_model;
-    const std::size_t total = model.rows().size();
-    const std::size_t ticked = model.ticked_rows().size();
+    const auto total = static_cast<std::size_t>(model.rowCount());
+    const std::size_t ticked = model.ticked_ids().size();
     page->selected_var.set(
         ui_text("bulk.selected_count", {{"selected", std::to_string(ticked)}, {"total", std::to_string(total)}}));
     page->select_all_check->setChecked(total > 0 && ticked == total);
@@ -47,7 +47,8 @@ void empty_preview(ManagerApp& app, BulkPage& page, const std::string& message) 
     ++page.preview_generation;
     page.preview_running = false;
     page.preview_staged = {};
-    page.preview_model->set_rows(nullptr, {});
+    page.preview_model->clear_ticks();
+    page.preview_model->set_rows(std::vector<std::shared_ptr<const BulkPreviewRow>>{});
     page.preview_var.set(message);
     update_bulk_selection_ui(app);
 }
@@ -61,17 +62,17 @@ struct PreviewWork {
     PendingMap staged;
     std::optional<std::set<std::string>> ticks_before;  // keep_ticks: the ticks and ...
     std::set<std::string> shown_before;                 // ... the rows shown before
-    std::vector<BulkPreviewMatch> rows;
-    std::set<std::string> ticks;
+    PreparedRows<BulkPreviewRow> rows;
+    std::vector<std::string> ticks;
     std::string error;
 };
 
-std::set<std::string> ticks_for(const PreviewWork& work) {
-    std::set<std::string> ticks;
-    for (const auto& row : work.rows) {
-        if (row.id.empty()) continue;
-        const bool keep = !work.ticks_before || !work.shown_before.count(row.id) || work.ticks_before->count(row.id);
-        if (keep) ticks.insert(row.id);
+std::vector<std::string> ticks_for(const PreviewWork& work) {
+    std::vector<std::string> ticks;
+    for (const auto& row : work.rows.rows) {
+        if (row->match.id.empty()) continue;
+        const bool keep = !work.ticks_before || !work.shown_before.count(row->id) || work.ticks_before->count(row->id);
+        if (keep) ticks.push_back(row->id);
     }
     return ticks;
 }
@@ -79,9 +80,10 @@ std::set<std::string> ticks_for(const PreviewWork& work) {
 void show_preview(ManagerApp& app, BulkPage& page, PreviewWork& work) {
     page.preview_running = false;
     page.preview_staged = std::move(work.staged);
-    const std::size_t count = work.rows.size();
-    page.preview_model->set_rows(std::make_shared<const std::vector<BulkPreviewMatch>>(std::move(work.rows)),
-                                 std::move(work.ticks));
+    const std::size_t count = work.rows.rows.size();
+    page.preview_model->clear_ticks();
+    page.preview_model->set_rows(std::move(work.rows));
+    page.preview_model->tick_ids(work.ticks);
     page.preview_var.set(ui_text("bulk.preview_count", {{"count", std::to_string(count)},
                                                         {"records", std::to_string(work.loaded->records.size())}}));
     update_bulk_selection_ui(app);
@@ -123,8 +125,9 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     work->replace = BulkReplace{find, ss(page->replace_entry->text()), page->case_check->isChecked()};
     work->staged = staged_of_loaded_records(app);
     if (keep_ticks) {
-        work->ticks_before = page->preview_model->ticked_ids();
-        for (const auto& row : page->preview_model->rows()) work->shown_before.insert(row.id);
+        const auto& ticked = page->preview_model->ticked_ids();
+        work->ticks_before = std::set<std::string>(ticked.begin(), ticked.end());
+        for (const auto& row : page->preview_model->rows()) work->shown_before.insert(row->id);
     }
     const std::uint64_t generation = ++page->preview_generation;
     page->preview_running = true;
@@ -132,7 +135,8 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     const QPointer<BulkPage> alive(page);
     run_worker([&app, alive, work, generation] {
         try {
-            work->rows = bulk_preview_matches(work->loaded->records, *work->field, work->replace, &work->staged);
+            work->rows = prepare_bulk_preview_rows(
+                bulk_preview_matches(work->loaded->records, *work->field, work->replace, &work->staged));
             work->ticks = ticks_for(*work);
         } catch (const std::exception& e) {
             work->error = e.what();
@@ -148,7 +152,16 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
 void toggle_all_bulk_rows(ManagerApp& app, bool ticked) {
     BulkPage* page = app.bulk_page;
     if (!page) return;
-    page->preview_model->tick_all(ticked);
+    BulkPreviewModel& model = *page->preview_model;
+    if (!ticked) {
+        model.clear_ticks();
+        return;
+    }
+    std::vector<int> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (!model.row(r).match.id.empty()) rows.push_back(r);
+    }
+    model.tick_rows(rows);
 }
 
 void reset_bulk_page(ManagerApp& app) {
@@ -169,7 +182,7 @@ void clear_bulk_page(ManagerApp& app) {
 
 void follow_bulk_pending(ManagerApp& app, const std::string& prefix) {
     BulkPage* page = app.bulk_page;
-    if (!page || !page->loaded || page->preview_model->rows().empty()) return;
+    if (!page || !page->loaded || page->preview_model->rowCount() == 0) return;
     const BulkField& field = chosen_bulk_field(app);
     if (prefix != field.entity) return;
     if (writes_since_fetch(app, page->origin, std::string(field.entity))) refresh_bulk_preview(app);

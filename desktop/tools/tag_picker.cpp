@@ -3,14 +3,13 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/text/normalizers.h"
+#include "desktop/lists/list_proxy.h"
+#include "desktop/lists/list_view.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
-#include "desktop/shell/tree_roles.h"
-#include "desktop/tools/headings_list.h"
-#include "desktop/tools/tick_column_filter.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,75 +21,22 @@
 #include <QVBoxLayout>
 
 namespace tessellor {
+namespace {
 
-TagPickerModel::TagPickerModel(std::vector<TagPickerCandidate> candidates, QObject* parent)
-    : QAbstractTableModel(parent), candidates_(std::move(candidates)) {}
+constexpr Qt::Alignment LEFT = Qt::AlignLeft | Qt::AlignVCenter;
 
-int TagPickerModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(candidates_.size());
+const TagPickerModel::Columns& picker_columns() {
+    using Row = TagPickerCandidate;
+    static const TagPickerModel::Columns columns = {
+        {{"pick", "tags.center.col.select", 65, Qt::AlignCenter, false, true}, nullptr, nullptr, nullptr},
+        {{"product", "tags.center.col.product", 330, LEFT}, [](const Row& r) { return qs(r.title); }, nullptr, nullptr},
+        {{"tags", "tags.center.col.product_tags", 400, LEFT, true}, [](const Row& r) { return qs(r.tags_text); },
+         nullptr, nullptr},
+    };
+    return columns;
 }
 
-int TagPickerModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
-
-QVariant TagPickerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TagPickerCandidate& c = candidate(index.row());
-    switch (role) {
-        case Qt::DisplayRole:
-            if (index.column() == SELECT) return is_chosen(index.row()) ? QStringLiteral("☑") : QStringLiteral("☐");
-            return qs(index.column() == PRODUCT ? c.title : c.tags_text);
-        case Qt::TextAlignmentRole:
-            return index.column() == SELECT ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        case ROW_ID_ROLE: return qs(c.id);
-        default: return {};
-    }
-}
-
-QVariant TagPickerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const KEYS[] = {"tags.center.col.select", "tags.center.col.product",
-                                       "tags.center.col.product_tags"};
-    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT) return {};
-    if (role == Qt::DisplayRole) return qs(ui_text(KEYS[section]));
-    if (role == Qt::TextAlignmentRole && section == SELECT) return QVariant(Qt::AlignCenter);
-    return {};
-}
-
-Qt::ItemFlags TagPickerModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
-}
-
-void TagPickerModel::set_chosen(const std::vector<int>& rows, bool chosen) {
-    bool changed = false;
-    for (const int r : rows) {
-        const std::string& id = candidate(r).id;
-        const bool now = chosen ? chosen_.insert(id).second : chosen_.erase(id) > 0;
-        if (!now) continue;
-        changed = true;
-        if (rows.size() * 2 <= candidates_.size()) emit dataChanged(index(r, SELECT), index(r, SELECT), {Qt::DisplayRole});
-    }
-    if (!changed) return;
-    if (rows.size() * 2 > candidates_.size()) {
-        emit dataChanged(index(0, SELECT), index(rowCount() - 1, SELECT), {Qt::DisplayRole});
-    }
-    emit choice_changed();
-}
-
-TagPickerProxy::TagPickerProxy(TagPickerModel* model, QObject* parent)
-    : QSortFilterProxyModel(parent), model_(model) {
-    setDynamicSortFilter(false);
-    setSourceModel(model);
-}
-
-void TagPickerProxy::set_search(const std::string& text) {
-    std::string key = normalize_label(text);
-    if (key == key_) return;
-    key_ = std::move(key);
-    invalidateRowsFilter();
-}
-
-bool TagPickerProxy::filterAcceptsRow(int source_row, const QModelIndex&) const {
-    return picker_candidate_matches(model_->candidate(source_row), key_);
-}
+}  // namespace
 
 TagPickerDialog::TagPickerDialog(const std::string& tag, std::vector<TagPickerCandidate> candidates, QWidget* parent)
     : QDialog(parent) {
@@ -98,8 +44,14 @@ TagPickerDialog::TagPickerDialog(const std::string& tag, std::vector<TagPickerCa
     setWindowTitle(qs(ui_text("tags.center.product_picker_title", {{"tag", tag}})));
     setModal(true);
     resize(850, 610);
-    model = new TagPickerModel(std::move(candidates), this);
-    proxy = new TagPickerProxy(model, this);
+    model = new TagPickerModel(picker_columns(), nullptr, this);
+    std::vector<std::shared_ptr<const TagPickerCandidate>> rows;
+    rows.reserve(candidates.size());
+    for (auto& candidate : candidates) rows.push_back(std::make_shared<const TagPickerCandidate>(std::move(candidate)));
+    model->set_rows(std::move(rows));
+    proxy = new ListProxy(this);
+    proxy->setSourceModel(model);
+    proxy->set_row_filter([this](int row) { return picker_candidate_matches(model->row(row), search_key_); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -119,14 +71,13 @@ TagPickerDialog::TagPickerDialog(const std::string& tag, std::vector<TagPickerCa
     choice_row->addWidget(count_label);
     column->addLayout(choice_row);
 
-    list = headings_only_list(this, "tagPickerList");
-    list->setModel(proxy);
-    QHeaderView* header = list->header();
-    header->setStretchLastSection(true);
-    header->setSectionResizeMode(TagPickerModel::SELECT, QHeaderView::Fixed);
-    header->resizeSection(TagPickerModel::SELECT, 65);
-    header->resizeSection(TagPickerModel::PRODUCT, 330);
-    header->resizeSection(TagPickerModel::TAGS, 400);
+    list = make_list_view(this, proxy);
+    list->setObjectName("tagPickerList");
+    list->header()->setSectionsClickable(false);  // headings only
+    list->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    install_tick_click(list);
     column->addWidget(list, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -140,37 +91,51 @@ TagPickerDialog::TagPickerDialog(const std::string& tag, std::vector<TagPickerCa
 
     connect(search_entry, &QLineEdit::textChanged, this, [this] { render(); });
     connect(visible_check, &QCheckBox::clicked, this, [this](bool on) { toggle_visible(on); });
-    connect(model, &TagPickerModel::choice_changed, this, [this] { render(); });
-    install_tick_column_filter(list, TagPickerModel::SELECT, [this](const QModelIndex& index) { toggle_row(index.row()); });
+    connect(model, &ListModelBase::ticks_changed, this, [this] { update_choice_texts(); });
     render();
 }
 
 void TagPickerDialog::render() {
-    proxy->set_search(ss(search_entry->text()));
-    bool all_chosen = proxy->rowCount() > 0;
-    for (int r = 0; r < proxy->rowCount() && all_chosen; ++r) {
-        all_chosen = model->is_chosen(proxy->mapToSource(proxy->index(r, 0)).row());
+    std::string key = normalize_label(ss(search_entry->text()));
+    if (key != search_key_) {
+        search_key_ = std::move(key);
+        proxy->refilter();
+    }
+    update_choice_texts();
+}
+
+void TagPickerDialog::update_choice_texts() {
+    const auto shown = proxy->shown_ids();
+    bool all_chosen = !shown.empty();
+    for (const auto& id : shown) {
+        if (!model->is_ticked(id)) {
+            all_chosen = false;
+            break;
+        }
     }
     visible_check->setChecked(all_chosen);
-    count_label->setText(qs(ui_text("tags.center.add_selected_count", {{"count", std::to_string(chosen().size())}})));
+    count_label->setText(
+        qs(ui_text("tags.center.add_selected_count", {{"count", std::to_string(model->ticked_ids().size())}})));
 }
 
 void TagPickerDialog::toggle_row(int shown_row) {
     if (shown_row < 0 || shown_row >= proxy->rowCount()) return;
-    const int row = proxy->mapToSource(proxy->index(shown_row, 0)).row();
-    model->set_chosen({row}, !model->is_chosen(row));
+    model->toggle_tick(model->id_at(proxy->mapToSource(proxy->index(shown_row, 0)).row()));
 }
 
 void TagPickerDialog::toggle_visible(bool chosen) {
-    std::vector<int> rows;
-    rows.reserve(static_cast<std::size_t>(proxy->rowCount()));
-    for (int r = 0; r < proxy->rowCount(); ++r) rows.push_back(proxy->mapToSource(proxy->index(r, 0)).row());
-    model->set_chosen(rows, chosen);
-    render();
+    const auto rows = proxy->shown_source_rows();
+    if (chosen) model->tick_rows(rows);
+    else model->untick_rows(rows);
+    update_choice_texts();
+}
+
+std::set<std::string> TagPickerDialog::chosen() const {
+    return std::set<std::string>(model->ticked_ids().begin(), model->ticked_ids().end());
 }
 
 void TagPickerDialog::add_chosen() {
-    if (chosen().empty()) {
+    if (model->ticked_ids().empty()) {
         showwarning(this, "tags.center.title", "tags.center.add_select_products");
         return;
     }

@@ -4,10 +4,9 @@
 // search shows, and a tick box for every shown product.
 
 #include "catalog_core/tags/tag_plans.h"
+#include "desktop/lists/prepared_list_model.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QSortFilterProxyModel>
 
 #include <optional>
 #include <set>
@@ -22,46 +21,10 @@ class QTreeView;
 
 namespace tessellor {
 
+class ListProxy;
 class ManagerApp;
 
-class TagPickerModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { SELECT = 0, PRODUCT, TAGS, COLUMN_COUNT };
-    explicit TagPickerModel(std::vector<TagPickerCandidate> candidates, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    const TagPickerCandidate& candidate(int row) const { return candidates_[static_cast<std::size_t>(row)]; }
-    bool is_chosen(int row) const { return chosen_.count(candidate(row).id) > 0; }
-    void set_chosen(const std::vector<int>& rows, bool chosen);
-    const std::set<std::string>& chosen() const { return chosen_; }
-
-signals:
-    void choice_changed();
-
-private:
-    std::vector<TagPickerCandidate> candidates_;
-    std::set<std::string> chosen_;
-};
-
-class TagPickerProxy : public QSortFilterProxyModel {
-    Q_OBJECT
-public:
-    explicit TagPickerProxy(TagPickerModel* model, QObject* parent = nullptr);
-    void set_search(const std::string& text);
-
-protected:
-    bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
-
-private:
-    TagPickerModel* model_;
-    std::string key_;
-};
+using TagPickerModel = PreparedListModel<TagPickerCandidate>;
 
 class TagPickerDialog : public QDialog {
     Q_OBJECT
@@ -76,16 +39,20 @@ public:
     void toggle_visible(bool chosen);
     // Closes with the choice; with nothing chosen warns and stays open.
     void add_chosen();
-    const std::set<std::string>& chosen() const { return model->chosen(); }
+    std::set<std::string> chosen() const;
 
     TagPickerModel* model = nullptr;
-    TagPickerProxy* proxy = nullptr;
+    ListProxy* proxy = nullptr;
     QLineEdit* search_entry = nullptr;
     QCheckBox* visible_check = nullptr;
     QLabel* count_label = nullptr;
     QTreeView* list = nullptr;
     QPushButton* add_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
+
+private:
+    void update_choice_texts();
+    std::string search_key_;
 };
 
 // Opens the picker over the main window and waits: the chosen product ids,

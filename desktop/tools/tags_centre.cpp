@@ -11,6 +11,9 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
+#include "catalog_core/text/normalizers.h"
+#include "desktop/lists/list_proxy.h"
+#include "desktop/lists/selection_keeper.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tags_page.h"
 
@@ -146,44 +149,22 @@ void follow_tags_pending(ManagerApp& app) {
 
 std::string selected_tag(ManagerApp& app) {
     TagsPage* page = app.tags_page;
-    if (!page) return {};
-    const auto rows = page->tags_tree->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return {};
-    const QModelIndex source = page->tag_proxy->mapToSource(rows.front());
-    return source.isValid() ? page->tag_model->entry_at(source.row()).tag : std::string();
+    return page ? page->tag_selection->selected_id() : std::string();
 }
 
 void select_tag(ManagerApp& app, const std::string& tag) {
     TagsPage* page = app.tags_page;
     if (!page) return;
-    const int source = page->tag_model->row_of(tag);
-    const QModelIndex shown =
-        source < 0 ? QModelIndex() : page->tag_proxy->mapFromSource(page->tag_model->index(source, 0));
-    auto* selection = page->tags_tree->selectionModel();
-    if (!shown.isValid()) {
-        selection->clearSelection();
-        return;
-    }
-    selection->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    page->tags_tree->scrollTo(shown);
+    page->tag_selection->select(tag);
 }
 
 void refresh_tags(ManagerApp& app) {
     TagsPage* page = app.tags_page;
     if (!page) return;
-    const std::string remembered = selected_tag(app);
-    page->tag_proxy->set_search(page->search_var.get());
-    const int source = remembered.empty() ? -1 : page->tag_model->row_of(remembered);
-    const bool still_listed =
-        source >= 0 && page->tag_proxy->mapFromSource(page->tag_model->index(source, 0)).isValid();
-    if (still_listed) {
-        select_tag(app, remembered);
-    } else if (page->tag_proxy->rowCount() > 0) {
-        select_tag(app, page->tag_model->entry_at(page->tag_proxy->mapToSource(page->tag_proxy->index(0, 0)).row()).tag);
-    } else {
-        page->tags_tree->selectionModel()->clearSelection();
-    }
-    show_selected_tag(app);
+    page->search_key = normalize_label(page->search_var.get());
+    page->tag_proxy->refilter();
+    // The selected tag stays while it is listed, else the first row is selected.
+    page->tag_selection->check_now();
 }
 
 void show_selected_tag(ManagerApp& app) {
@@ -191,16 +172,18 @@ void show_selected_tag(ManagerApp& app) {
     if (!page) return;
     const std::string tag = selected_tag(app);
     const TagEntry* entry = tag.empty() || !page->snapshot ? nullptr : page->snapshot->index.find(tag);
+    std::vector<std::shared_ptr<const TagsProductRow>> rows;
     if (!entry) {
         page->selected_var.set(ui_text("tags.center.select_tag"));
         page->selected_count_var.set("");
-        page->products_model->set_products(nullptr, {});
     } else {
         page->selected_var.set(entry->tag);
         page->selected_count_var.set(
             ui_text("tags.center.products_count", {{"count", std::to_string(entry->count())}}));
-        page->products_model->set_products(page->snapshot, entry->positions);
+        rows.reserve(entry->positions.size());
+        for (const std::size_t at : entry->positions) rows.push_back(page->snapshot->rows[at]);
     }
+    page->products_model->set_rows(std::move(rows));
     update_tag_actions(app);
 }
 
@@ -222,7 +205,7 @@ void reset_tags_page(ManagerApp& app) {
     page->snapshot.reset();
     page->origin = {};
     page->staged_ids.clear();
-    page->tag_model->set_snapshot(nullptr);
+    page->tag_model->set_rows(std::vector<std::shared_ptr<const TagRow>>{});
     page->status_var.set(ui_text("tags.center.not_loaded"));
     for (QPushButton* button : {page->export_btn, page->import_btn, page->apply_btn}) button->setEnabled(false);
     show_selected_tag(app);

@@ -25,6 +25,7 @@ const char* const TITLE = "tags.center.title";
 struct PreparedFetch {
     std::shared_ptr<const TagsSnapshot> snapshot;
     std::vector<TagsFetchRecord> records;
+    PreparedRows<TagRow> tag_rows;
 };
 
 // The fetched title and tags laid over the window's product records: each
@@ -60,16 +61,15 @@ void lay_fetch_over_products(ManagerApp& app, const std::vector<TagsFetchRecord>
     }
 }
 
-void finish_fetch(ManagerApp& app, const PreparedFetch& fetched, const FetchOrigin& origin) {
+void finish_fetch(ManagerApp& app, PreparedFetch& fetched, const FetchOrigin& origin) {
     TagsPage* page = app.tags_page;
     page->snapshot = fetched.snapshot;
     page->origin = origin;
     lay_fetch_over_products(app, fetched.records);
     page->staged_ids.clear();
-    const std::string remembered = selected_tag(app);
-    page->tag_model->set_snapshot(page->snapshot);
-    if (!remembered.empty()) select_tag(app, remembered);
+    page->tag_model->set_rows(std::move(fetched.tag_rows));
     refresh_tags(app);
+    show_selected_tag(app);  // the same tag may stay selected: its products are the new ones
     page->status_var.set(ui_text("tags.center.ready",
                                  {{"tags", std::to_string(page->snapshot->index.entries.size())},
                                   {"products", std::to_string(page->snapshot->products.size())}}));
@@ -110,10 +110,13 @@ void fetch_tags(ManagerApp& app) {
         auto prepared = std::make_shared<PreparedFetch>();
         prepared->snapshot = build_tags_snapshot(std::move(records));
         prepared->records = product_records_after_tags_fetch(*prepared->snapshot, stored);
+        prepared->tag_rows = prepare_tag_rows(*prepared->snapshot);
         return prepared;
     };
     steps.done = [&app](std::shared_ptr<const void> prepared, const FetchOrigin& origin) {
-        finish_fetch(app, *std::static_pointer_cast<const PreparedFetch>(prepared), origin);
+        // Made for this step alone: its rows are moved into the list.
+        finish_fetch(app, *std::const_pointer_cast<PreparedFetch>(std::static_pointer_cast<const PreparedFetch>(prepared)),
+                     origin);
     };
     steps.failed = [&app](const std::string& error) { show_fetch_failure(app, error); };
     steps.cancelled = [page] { page->status_var.set(ui_text("tags.center.fetch_cancelled")); };

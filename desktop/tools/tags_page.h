@@ -5,6 +5,7 @@
 
 #include "catalog_core/tags/tags_snapshot.h"
 #include "desktop/shell/observable.h"
+#include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tool_fetch.h"
 
 #include <QWidget>
@@ -20,9 +21,8 @@ class QTreeView;
 
 namespace tessellor {
 
-class TagListModel;
-class TagListProxy;
-class TagProductsModel;
+class ListProxy;
+class ListSelectionKeeper;
 
 class TagsPage : public QWidget {
     Q_OBJECT
@@ -49,9 +49,14 @@ public:
     std::function<void()> export_excel;
     std::function<void()> import_excel;
 
+    // The tag list's search, as its label key.
+    std::string search_key;
+
     TagListModel* tag_model = nullptr;
-    TagListProxy* tag_proxy = nullptr;
+    ListProxy* tag_proxy = nullptr;
+    ListSelectionKeeper* tag_selection = nullptr;
     TagProductsModel* products_model = nullptr;
+    ListProxy* products_proxy = nullptr;
     QTreeView* tags_tree = nullptr;
     QTreeView* tags_products_tree = nullptr;
     QLineEdit* search_entry = nullptr;

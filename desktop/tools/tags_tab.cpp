@@ -9,7 +9,9 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
-#include "desktop/tools/headings_list.h"
+#include "desktop/lists/list_proxy.h"
+#include "desktop/lists/list_view.h"
+#include "desktop/lists/selection_keeper.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tags_centre.h"
 #include "desktop/tools/tags_page.h"
@@ -27,6 +29,9 @@
 namespace tessellor {
 
 namespace {
+
+constexpr int TAG_COLUMN = 0;
+constexpr int TAG_COUNT_COLUMN = 1;
 
 QPushButton* command_button(ManagerApp& app, QWidget* parent, const std::string& text, std::function<void()> fn,
                             const std::string& style = {}) {
@@ -70,6 +75,14 @@ QWidget* action_bar(ManagerApp& app, TagsPage& page, QWidget* parent) {
     return bar;
 }
 
+QTreeView* list_view(ListProxy* proxy, QWidget* parent, const char* name) {
+    QTreeView* view = make_list_view(parent, proxy);
+    view->setObjectName(name);
+    view->header()->setSectionsClickable(false);  // headings only
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return view;
+}
+
 QWidget* tag_side(ManagerApp& app, TagsPage& page, QWidget* parent) {
     auto* side = new QWidget(parent);
     auto* column = new QVBoxLayout(side);
@@ -86,17 +99,20 @@ QWidget* tag_side(ManagerApp& app, TagsPage& page, QWidget* parent) {
     search_row->addWidget(page.search_entry, 1);
     column->addLayout(search_row);
 
-    page.tag_model = new TagListModel(&page);
-    page.tag_proxy = new TagListProxy(page.tag_model, &page);
-    page.tags_tree = headings_only_list(side, "tagsTree");
-    page.tags_tree->setModel(page.tag_proxy);
-    QHeaderView* header = page.tags_tree->header();
-    header->setSectionResizeMode(TagListModel::TAG, QHeaderView::Stretch);
-    header->setSectionResizeMode(TagListModel::COUNT, QHeaderView::Fixed);
-    header->resizeSection(TagListModel::COUNT, 95);
+    page.tag_model = make_tag_list_model(&page);
+    page.tag_proxy = new ListProxy(&page);
+    page.tag_proxy->setSourceModel(page.tag_model);
+    page.tag_proxy->set_row_filter([&page](int row) {
+        return page.search_key.empty() || page.tag_model->row(row).key.find(page.search_key) != std::string::npos;
+    });
+    page.tags_tree = list_view(page.tag_proxy, side, "tagsTree");
+    // The tag takes the room the count leaves, the count keeps its width.
+    page.tags_tree->header()->setSectionResizeMode(TAG_COLUMN, QHeaderView::Stretch);
+    page.tags_tree->header()->setSectionResizeMode(TAG_COUNT_COLUMN, QHeaderView::Fixed);
     page.tags_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(page.tags_tree->selectionModel(), &QItemSelectionModel::selectionChanged, page.tags_tree,
-                     guard_command(app, "tags.center.title", [&app] { show_selected_tag(app); }));
+    page.tag_selection = new ListSelectionKeeper(page.tags_tree, page.tag_proxy, [&app](const std::string&) {
+        guard_command(app, "tags.center.title", [&app] { show_selected_tag(app); })();
+    });
     column->addWidget(page.tags_tree, 1);
     return side;
 }
@@ -135,14 +151,13 @@ QWidget* product_side(ManagerApp& app, TagsPage& page, QWidget* parent) {
     actions->addStretch(1);
     column->addLayout(actions);
 
-    page.products_model = new TagProductsModel(&page);
-    page.tags_products_tree = headings_only_list(side, "tagsProductsTree");
-    page.tags_products_tree->setModel(page.products_model);
-    QHeaderView* header = page.tags_products_tree->header();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    header->resizeSection(TagProductsModel::PRODUCT, 310);
-    header->resizeSection(TagProductsModel::TAGS, 480);
+    page.products_model = make_tag_products_model(&page);
+    page.products_proxy = new ListProxy(&page);
+    page.products_proxy->setSourceModel(page.products_model);
+    page.tags_products_tree = list_view(page.products_proxy, side, "tagsProductsTree");
+    // Both columns share the room the window gives; the list scrolls sideways below their widths.
+    page.tags_products_tree->header()->setStretchLastSection(true);
+    page.tags_products_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     column->addWidget(page.tags_products_tree, 1);
     return side;
 }
@@ -168,6 +183,7 @@ void _build_tags_tab_for_app(ManagerApp& app) {
     split->addWidget(product_side(app, *page, split));
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 4);
+    split->setSizes({200, 400});  // kept as proportions until the page is laid out
     column->addWidget(split, 1);
     tab->layout()->addWidget(page);
 

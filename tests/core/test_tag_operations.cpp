@@ -54,8 +54,8 @@ TEST(TagIndex, CountsEachTagOncePerProductInFirstSeenAndSortedOrder) {
     EXPECT_EQ(found, (std::vector<std::string>{"Summer", "summer"}));
     EXPECT_EQ(index.matching("").size(), index.entries.size());
 
-    EXPECT_EQ(snapshot->rows[2].title, "P3");  // no title: the id
-    EXPECT_EQ(snapshot->rows[0].tags_text, "Summer, Sale, Summer");
+    EXPECT_EQ(snapshot->rows[2]->title, "P3");  // no title: the id
+    EXPECT_EQ(snapshot->rows[0]->tags_text, "Summer, Sale, Summer");
     EXPECT_EQ(snapshot->by_id.size(), 4u);
 }
 

@@ -103,7 +103,7 @@ protected:
         auto* model = page().preview_model;
         for (int r = 0; r < model->rowCount(); ++r) {
             std::string row;
-            for (int c = 0; c < BulkPreviewModel::COLUMN_COUNT; ++c) {
+            for (int c = 0; c < model->columnCount(); ++c) {
                 row += (c ? "|" : "") + model->index(r, c).data().toString().toStdString();
             }
             out.push_back(row);
@@ -158,17 +158,17 @@ TEST_F(BulkFindReplaceTest, ThePreviewFollowsTheEntriesOverTheRecordsRead) {
 
     type("s", "z");
     ASSERT_EQ(page().preview_model->rowCount(), 3);
-    page().preview_model->toggle(1);
+    page().preview_model->toggle_tick(page().preview_model->id_at(1));
     EXPECT_EQ(page().selected_var.get(), ui_text("bulk.selected_count", {{"selected", "2"}, {"total", "3"}}));
     EXPECT_FALSE(page().select_all_check->isChecked());
     page().select_all_check->click();  // ticks all again
-    EXPECT_EQ(page().preview_model->ticked_rows().size(), 3u);
+    EXPECT_EQ(page().preview_model->ticked_ids().size(), 3u);
     page().select_all_check->click();
     EXPECT_FALSE(page().apply_btn->isEnabled());
     page().find_entry->setText("s ");  // a keystroke ticks every row again
     page().find_entry->setText("s");
     wait_preview();
-    EXPECT_EQ(page().preview_model->ticked_rows().size(), 3u);
+    EXPECT_EQ(page().preview_model->ticked_ids().size(), 3u);
 
     choose("product_title");  // the same field again: a reset
     EXPECT_EQ(app->bulk_fr_count_var->get(), ui_text("bulk.not_loaded"));
@@ -197,7 +197,7 @@ TEST_F(BulkFindReplaceTest, EachFieldStagesItsPayloadOnTopOfWhatIsStaged) {
     choose("product_title");
     fetch_and_wait();
     type("elbise", "Kaftan");
-    page().preview_model->toggle(1);  // "Elbise" stays as it is
+    page().preview_model->toggle_tick(page().preview_model->id_at(1));  // "Elbise" stays as it is
     apply();
     EXPECT_EQ(box_messages(boxes).back(), ui_text("bulk.apply_selected_confirm", {{"count", "1"}}));
     EXPECT_EQ(product_runs, 1);

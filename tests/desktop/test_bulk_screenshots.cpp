@@ -47,7 +47,7 @@ void shoot_in(const std::string& language, const std::string& suffix) {
     page.replace_entry->setText("10 ml (yeni)");
     page.find_entry->setText("10 ml");
     ASSERT_TRUE(testing::pump_until([&] { return !page.preview_running; }, 10000));
-    page.preview_model->toggle(1);
+    page.preview_model->toggle_tick(page.preview_model->id_at(1));
     testing::pump();
     testing::save_screenshot(&app, "bulk_page" + suffix);
 }

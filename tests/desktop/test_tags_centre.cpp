@@ -5,6 +5,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/pending_map.h"
 #include "catalog_core/tags/tag_plans.h"
+#include "desktop/lists/list_proxy.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tag_merge_dialog.h"
 #include "desktop/tools/tag_picker.h"
@@ -282,7 +283,7 @@ TEST_F(TagsCentreTest, OperationsWithNothingToChangeStageNothing) {
     auto snapshot = tags_snapshot(*app);
     boxes.answer(MessageBoxAnswer::yes);
     std::vector<std::string> all;
-    for (const auto& row : snapshot->rows) all.push_back(row.id);
+    for (const auto& row : snapshot->rows) all.push_back(row->id);
     ASSERT_GT(stage_tag_plans(*app, tag_operation_plans(*snapshot, staged_tags_of(*snapshot, app->product_pending), all,
                                                        [](const TagList& t) { return with_tag_added(t, "Hepsi"); }, "l")),
               0u);

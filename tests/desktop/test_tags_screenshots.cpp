@@ -3,6 +3,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/store_profile.h"
 #include "catalog_core/i18n/i18n.h"
+#include "desktop/lists/list_proxy.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tag_merge_dialog.h"
 #include "desktop/tools/tag_picker.h"
