@@ -7,16 +7,14 @@
 #include "catalog_core/collections/collection_form.h"
 #include "catalog_core/collections/collection_write_documents.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/pending/apply_backup.h"
 #include "catalog_core/pending/pending_types.h"
+#include "catalog_core/pending/write_reply.h"
 #include "catalog_core/pending/write_keys.h"
 #include "catalog_core/text/text_keys.h"
 #include "catalog_core/text/unicode_text.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <stdexcept>
-#include <system_error>
 
 namespace tessellor {
 namespace {
@@ -27,17 +25,6 @@ constexpr std::size_t PREVIEW_VALUE = 80;
 constexpr std::size_t RESULT_ERROR_LINES = 8;
 
 std::string number(std::size_t n) { return std::to_string(n); }
-
-// Claims the name by creating the empty file; false when it already exists.
-bool claim(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wbx");
-    if (file) {
-        std::fclose(file);
-        return true;
-    }
-    if (errno == EEXIST || std::filesystem::exists(path)) return false;
-    throw std::filesystem::filesystem_error("backup", path, std::error_code(errno, std::generic_category()));
-}
 
 }  // namespace
 
@@ -102,45 +89,16 @@ CollectionWrite collection_write_of(const json::object& item) {
 }
 
 std::optional<std::string> collection_write_failure(const json::object& data, const CollectionWrite& write) {
-    const auto* root = json::find(data, write.root);
-    if (!root) return ui_text("Shopify yanıtında {field} alanı yok; kayıt yazılmadı.", {{"field", write.root}});
-    if (!root->is_object()) return ui_text("Shopify {field} için boş yanıt döndü; kayıt yazılmadı.", {{"field", write.root}});
-    std::string errors;
-    for (const auto& error : json::get_array(root->get_object(), "userErrors")) {
-        std::string message;
-        if (const auto* e = error.if_object()) {
-            message = json::get_string(*e, "message");
-            if (message.empty()) message = json::dump_line(error);
-        } else {
-            message = json::text_of(error);
-        }
-        if (!errors.empty()) errors += "; ";
-        errors += message;
-    }
-    if (!errors.empty()) return errors;
-    if (write.create && !json::get_object(root->get_object(), "collection").contains("id")) {
+    if (auto failure = write_reply_failure(data, write.root)) return failure;
+    if (write.create && !json::get_object(json::get_object(data, write.root), "collection").contains("id")) {
         return ui_text("Shopify koleksiyonu oluşturmadı ve bir hata da bildirmedi; kayıt yazılmadı.");
     }
     return std::nullopt;
 }
 
 std::filesystem::path write_collection_backup(const std::filesystem::path& folder, const json::array& plan) {
-    std::filesystem::create_directories(folder);
-    const std::string stem = "collections_pending_" + local_file_stamp_now();
-    std::filesystem::path path;
-    for (int n = 1;; ++n) {
-        path = folder / (n == 1 ? stem + ".json" : stem + "_" + std::to_string(n) + ".json");
-        if (claim(path)) break;
-    }
     json::object document{{"version", APP_VERSION}, {"created_at", local_iso_now_with_micros()}, {"plan", plan}};
-    try {
-        json::write_json_atomic(path, document);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        throw;
-    }
-    return path;
+    return write_apply_backup(folder, "collections_pending_" + local_file_stamp_now(), document);
 }
 
 std::string collection_apply_result_text(const CollectionApplyOutcome& outcome) {

@@ -163,16 +163,6 @@ json::array collection_change_rows(const json::object& base, const json::object&
     return rows;
 }
 
-std::string first_code_points(std::string_view text, std::size_t limit) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (seen == limit) return std::string(text.substr(0, i));
-        ++seen;
-    }
-    return std::string(text);
-}
-
 std::string collection_preview_text(const CollectionFormChanges& changes) {
     constexpr std::size_t VALUE_LIMIT = 350;
     constexpr std::size_t TEXT_LIMIT = 6000;

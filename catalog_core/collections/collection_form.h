@@ -5,6 +5,7 @@
 // pure and runs on any thread.
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/text/unicode_text.h"
 
 #include <optional>
 #include <string>
@@ -73,6 +74,6 @@ json::object form_rule_set(const CollectionFormValues& values);
 std::string collection_preview_text(const CollectionFormChanges& changes);
 
 // The first `limit` code points of a text.
-std::string first_code_points(std::string_view text, std::size_t limit);
+using text::first_code_points;
 
 }  // namespace tessellor

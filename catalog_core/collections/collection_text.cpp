@@ -12,29 +12,6 @@ std::size_t code_point_count(std::string_view utf8) {
     return count;
 }
 
-std::string description_box_text(std::string_view typed) {
-    const std::string valid = text::valid_utf8(typed);
-    std::string out;
-    std::size_t start = 0;
-    while (start <= valid.size()) {
-        std::size_t end = valid.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = valid.size();
-        const std::string line = text::trim_space(std::string_view(valid).substr(start, end - start));
-        if (!line.empty()) {
-            if (!out.empty()) out.push_back('\n');
-            out += line;
-        }
-        start = end + 1;
-    }
-    return out;
-}
-
-std::string description_visible_text(std::string_view html) { return description_box_text(plain_text_from_html(html)); }
-
-bool description_is_simple_html(std::string_view html) {
-    return text_to_simple_html(plain_text_from_html(html)) == html;
-}
-
 std::string collection_seo_field(const json::object& record, std::string_view field) {
     return json::get_string(json::get_object(record, "seo"), field);
 }

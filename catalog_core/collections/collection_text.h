@@ -4,6 +4,7 @@
 // taken the same way.
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/text/description_text.h"
 
 #include <cstddef>
 #include <string>
@@ -14,14 +15,8 @@ namespace tessellor {
 // The number of code points of UTF-8 text.
 std::size_t code_point_count(std::string_view utf8);
 
-// The visible description of stored HTML: its plain text with line ends
-// normalised, every line trimmed and empty lines dropped; lines joined by "\n".
-std::string description_visible_text(std::string_view html);
-// The same form of text typed into the description box.
-std::string description_box_text(std::string_view typed);
-// True when the stored HTML is exactly what simple paragraphs of its own
-// text would give (sending simple paragraphs loses nothing of it).
-bool description_is_simple_html(std::string_view html);
+// The descriptions' normal form (description_box_text, description_visible_text,
+// description_is_simple_html) is shared with the products.
 
 // A collection's fields as texts ("" when missing).
 std::string collection_seo_field(const json::object& record, std::string_view field);

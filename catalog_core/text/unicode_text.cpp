@@ -314,4 +314,14 @@ std::string collapse_and_trim_space(std::string_view utf8) {
     return collapsed(utf8, true);
 }
 
+std::string first_code_points(std::string_view utf8, std::size_t limit) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+        if (seen == limit) return std::string(utf8.substr(0, i));
+        ++seen;
+    }
+    return std::string(utf8);
+}
+
 }  // namespace tessellor::text

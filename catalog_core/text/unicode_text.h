@@ -39,6 +39,9 @@ std::size_t utf16_length(std::string_view utf8);
 // Appends the code point (at most U+10FFFF) as UTF-8.
 void append_utf8(std::string& out, char32_t c);
 
+// The first `limit` code points of UTF-8 text.
+std::string first_code_points(std::string_view utf8, std::size_t limit);
+
 // The code points of UTF-8 text (an invalid byte gives U+FFFD).
 std::u32string to_code_points(std::string_view utf8);
 // Full Unicode case folding (ASCII directly, the rest through ICU).
