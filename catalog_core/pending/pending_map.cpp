@@ -51,4 +51,12 @@ std::size_t remove_pending_entry(PendingMap& pending, std::string_view id) {
     return json::erase_keeping_order(pending, id);
 }
 
+json::array plans_in_staging_order(const PendingMap& pending) {
+    json::array plans;
+    for (const auto& member : pending) {
+        if (member.value().is_object()) plans.push_back(member.value());
+    }
+    return plans;
+}
+
 }  // namespace tessellor

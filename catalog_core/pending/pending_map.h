@@ -28,6 +28,9 @@ bool merge_into_pending(PendingMap& pending, PendingPlan&& plan);
 // Stores the plan in place of the staged one (the product and image editors).
 bool replace_in_pending(PendingMap& pending, PendingPlan plan);
 
+// Copies of the plans in staging order (the order an apply run writes in).
+json::array plans_in_staging_order(const PendingMap& pending);
+
 // Removes the entries of the ids (written, discarded or withdrawn), keeping
 // the order of the others; the number removed.
 std::size_t remove_pending_entries(PendingMap& pending, const std::vector<std::string>& ids);

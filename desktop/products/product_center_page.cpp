@@ -119,7 +119,9 @@ void ProductCenterPage::build_actions(ManagerApp& app) {
     row->addWidget(fixed_width(export_button));
     load_excel_button = hooked_button(app, holder, "Excel Yükle / Önizle", &ProductsState::load_product_excel_changes);
     row->addWidget(fixed_width(load_excel_button));
-    auto* apply = make_button(holder, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA", {}, "Primary.TButton");
+    auto* apply = make_button(holder, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
+                              guard_command(app, "Hata", [&app] { app.apply_product_pending_changes(); }),
+                              "Primary.TButton");
     apply->setEnabled(false);
     app.apply_product_pending_btn = apply;
     row->addWidget(fixed_width(apply));

@@ -3,6 +3,7 @@
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/selection_keeper.h"
 #include "desktop/products/editor/product_editor_ops.h"
+#include "desktop/products/product_apply_run.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/products/product_excel_export.h"
 #include "desktop/products/product_list.h"
@@ -51,6 +52,7 @@ void _build_products_tab(ManagerApp& app) {
     app.product_page = page;
     wire_list(app, page);
     _build_product_editor_ui_for_app(app, page->editor_frame);
+    app.hooks.apply_product_pending_changes = [&app] { apply_product_pending_changes(app); };
     app.hooks.product_tree = [page]() -> QAbstractItemView* { return page->product_tree; };
     app.hooks.refresh_product_list = [&app] { refresh_product_list(app); };
     app.catalog_page_redraws[2] = [&app] { refresh_product_list(app); };

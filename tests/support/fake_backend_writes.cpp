@@ -78,14 +78,16 @@ json::value variants_bulk_update(WriteContext& ctx) {
     if (!product) {
         errors.push_back(user_error("productId", "Product does not exist"));
     } else {
-        json::object& variants = (*product)["variants"].is_object() ? (*product)["variants"].get_object()
-                                                                    : ((*product)["variants"] = json::object{}).get_object();
-        if (!variants["nodes"].is_array()) variants["nodes"] = json::array{};
+        // The catalog keeps a product's variants as a list, or as {nodes: [...]}.
+        json::value& held = (*product)["variants"];
+        if (!held.is_array() && !held.is_object()) held = json::object{};
+        if (held.is_object() && !held.get_object()["nodes"].is_array()) held.get_object()["nodes"] = json::array{};
+        json::array& nodes = held.is_array() ? held.get_array() : held.get_object()["nodes"].get_array();
         for (const auto& v : json::get_array(ctx.variables, "variants")) {
             if (!v.is_object()) continue;
             const std::string id = json::get_string(v.get_object(), "id");
             json::object* target = nullptr;
-            for (auto& node : variants["nodes"].get_array()) {
+            for (auto& node : nodes) {
                 if (node.is_object() && json::get_string(node.get_object(), "id") == id) target = &node.get_object();
             }
             if (!target) {

@@ -1,0 +1,99 @@
+#include "desktop/media/media_apply_run.h"
+
+#include "catalog_core/base/time_stamps.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/pending/pending_map.h"
+#include "catalog_core/media/media_apply.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "desktop/changes/apply_run_flow.h"
+#include "desktop/changes/pending_controls.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/shell/threading.h"
+#include "desktop/store/tenant_guards.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace tessellor {
+
+namespace {
+
+constexpr int REREAD_DELAY_MS = 150;
+
+std::string number(std::size_t n) { return std::to_string(n); }
+
+void finish_run(ManagerApp& app, MediaApplyOutcome& outcome) {
+    app.media_pending = std::move(outcome.kept);
+    app.media_excel_plan = {};
+    app.media_excel_review = {};
+    _update_pending_controls(app, "media");
+    if ((!outcome.cancelled || outcome.ok > 0) && app.load_media_after_apply) {
+        QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] {
+            if (app.load_media_after_apply) app.load_media_after_apply();
+        }));
+    }
+    if (outcome.cancelled) {
+        showinfo(&app, "İşlem iptal edildi",
+                 ui_text("runtime.apply_cancelled_images",
+                         {{"ok", std::to_string(outcome.ok)}, {"pending", number(app.media_pending.size())}}));
+    } else if (!outcome.errors.empty()) {
+        showwarning(&app, "Görsel güncelleme", media_apply_result_text(outcome));  // never a success box
+    } else {
+        showinfo(&app, "Görsel güncelleme", media_apply_result_text(outcome));
+    }
+}
+
+void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client) {
+    if (app.media_pending.empty()) return;
+    if (!client->scopes().count("write_files")) {
+        showwarning(&app, "write_files gerekli", "ALT metni ve dosya adı düzenlemek için write_files scope gerekli.");
+        return;
+    }
+    give_media_write_keys(app.media_pending);
+    json::array plans = plans_in_staging_order(app.media_pending);
+    const MediaApplyCounts counts = media_apply_counts(plans);
+    if (!askyesno(&app, "Son onay • Görseller",
+                  ui_text("runtime.media_apply_confirm", {{"records", number(counts.records)},
+                                                          {"filenames", number(counts.filenames)},
+                                                          {"alts", number(counts.alts)}}))) {
+        return;
+    }
+    std::filesystem::path folder;
+    try {
+        folder = _shop_backup_dir_for_app(app);
+    } catch (const std::exception& e) {
+        showerror(&app, "Hata", e.what());
+        return;
+    }
+    const BusyControlPtr control = _busy_progress_start_for_app(
+        app, "Shopify'a Uygulanıyor", number(counts.records) + " görsel güvenli biçimde güncelleniyor…", 3.0, true, true);
+    auto outcome = std::make_shared<MediaApplyOutcome>();
+    const ApplyRunReport report = _apply_run_report_for_app(app, control);
+    const ApplyWriteSender send = _apply_write_sender(client, "write_files", "media");
+    json::array run_plans = plans;
+    _run_backed_up_apply_for_app(
+        app, control, folder, "media_update_" + local_file_stamp_now(), std::move(plans),
+        [outcome, run_plans = std::move(run_plans), report, send](const std::filesystem::path& backup) {
+            *outcome = run_media_apply(run_plans, send, report);
+            outcome->backup = backup;
+        },
+        [&app, outcome] { finish_run(app, *outcome); });
+}
+
+}  // namespace
+
+void apply_media_pending_changes(ManagerApp& app, QWidget* /*preview*/) {
+    if (app.media_pending.empty() || _busy_operation_running_for_app(app)) return;
+    std::shared_ptr<SecureBackendShopifyClient> client;
+    try {
+        client = app.ensure_client();
+    } catch (const std::exception& e) {
+        showerror(&app, "Hata", e.what());
+        return;
+    }
+    _confirm_store_session_for_app(app, client, [&app, client] { confirm_and_start(app, client); });
+}
+
+}  // namespace tessellor

@@ -1,0 +1,140 @@
+#include "desktop/products/product_apply_run.h"
+
+#include "catalog_core/base/time_stamps.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/pending/pending_map.h"
+#include "catalog_core/pending/changed_records.h"
+#include "catalog_core/products/product_apply.h"
+#include "catalog_core/store/secure_backend_client.h"
+#include "desktop/changes/apply_run_flow.h"
+#include "desktop/changes/pending_controls.h"
+#include "desktop/products/product_list.h"
+#include "desktop/products/product_sync.h"
+#include "desktop/shell/audit.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/shell/threading.h"
+#include "desktop/store/tenant_guards.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <mutex>
+
+namespace tessellor {
+
+namespace {
+
+constexpr int REREAD_DELAY_MS = 150;
+
+std::mutex reread_lock;
+std::function<void(ManagerApp&)>& reread_slot() {
+    static std::function<void(ManagerApp&)> reread;
+    return reread;
+}
+
+std::string number(std::size_t n) { return std::to_string(n); }
+
+void schedule_reread(ManagerApp& app) {
+    QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] {
+        std::function<void(ManagerApp&)> reread;
+        {
+            std::lock_guard guard(reread_lock);
+            reread = reread_slot();
+        }
+        if (reread) reread(app);
+        else load_products(app);
+    }));
+}
+
+// Window thread, after the worker: the pending set, the workbook lists, the
+// editor cache, the controls and the list, then the message and the re-read.
+void finish_run(ManagerApp& app, ProductApplyOutcome& outcome) {
+    app.product_pending = std::move(outcome.kept);
+    app.product_excel_plan = {};
+    app.product_excel_review = {};
+    for (const auto& id : outcome.run_ids) app.product_editor_cache.erase(id);
+    _update_pending_controls(app, "product");
+    refresh_product_list(app);
+    if (outcome.finished && outcome.ok > 0) {
+        _record_audit(app, "Ürün", "Toplu ürün/varyant güncelleme", product_apply_audit_detail(outcome), outcome.ok);
+    }
+    // The written records are read back, so no list shows their old values.
+    if (!outcome.cancelled || !outcome.written_ids.empty()) schedule_reread(app);
+    if (outcome.cancelled) {
+        showinfo(&app, "İşlem iptal edildi",
+                 ui_text("runtime.apply_cancelled_products",
+                         {{"ok", std::to_string(outcome.ok)},
+                          {"pending", number(changed_record_ids(app.product_pending).size())}}));
+    } else if (!outcome.errors.empty()) {
+        showwarning(&app, "Ürün güncelleme", product_apply_result_text(outcome));  // never a success box
+    } else {
+        showinfo(&app, "Ürün güncelleme", product_apply_result_text(outcome));
+    }
+}
+
+// Once the account session is confirmed: the scope, the keys, the question,
+// the backup folder, the busy window and the worker.
+void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
+                       const QPointer<QWidget>& preview) {
+    if (app.product_pending.empty()) return;
+    if (!client->scopes().count("write_products")) {
+        showwarning(&app, "write_products gerekli", "Ürün ve varyant düzenlemek için write_products scope gerekli.");
+        return;
+    }
+    give_product_write_keys(app.product_pending);
+    json::array plans = plans_in_staging_order(app.product_pending);
+    const ProductApplyCounts counts = product_apply_counts(plans);
+    if (!askyesno(&app, "Son onay • Ürünler",
+                  ui_text("runtime.product_apply_confirm",
+                          {{"records", number(counts.records)}, {"fields", number(counts.fields)}}))) {
+        return;  // the keys stay in the plans
+    }
+    if (preview) preview->close();
+    std::filesystem::path folder;
+    try {
+        folder = _shop_backup_dir_for_app(app);
+    } catch (const std::exception& e) {
+        showerror(&app, "Hata", e.what());
+        return;
+    }
+    // A sentence formatted in Turkish: other languages render it from its key.
+    const BusyControlPtr control = _busy_progress_start_for_app(
+        app, "Shopify'a Uygulanıyor", number(counts.records) + " ürün/varyant kaydı güvenli biçimde güncelleniyor…", 3.0,
+        true, true);
+    auto outcome = std::make_shared<ProductApplyOutcome>();
+    const ApplyRunReport report = _apply_run_report_for_app(app, control);
+    const ApplyWriteSender send = _apply_write_sender(client, "write_products", "product");
+    json::array run_plans = plans;
+    _run_backed_up_apply_for_app(
+        app, control, folder, "product_update_" + local_file_stamp_now(), std::move(plans),
+        [outcome, run_plans = std::move(run_plans), report, send](const std::filesystem::path& backup) {
+            *outcome = run_product_apply(run_plans, send, report);
+            outcome->backup = backup;
+        },
+        [&app, outcome] { finish_run(app, *outcome); });
+}
+
+}  // namespace
+
+void apply_product_pending_changes(ManagerApp& app, QWidget* preview) {
+    if (app.product_pending.empty() || _busy_operation_running_for_app(app)) return;
+    std::shared_ptr<SecureBackendShopifyClient> client;
+    try {
+        client = app.ensure_client();
+    } catch (const std::exception& e) {
+        showerror(&app, "Hata", e.what());
+        return;
+    }
+    QPointer<QWidget> kept_preview(preview);
+    _confirm_store_session_for_app(app, client, [&app, client, kept_preview] { confirm_and_start(app, client, kept_preview); });
+}
+
+void set_product_reread_after_apply(std::function<void(ManagerApp&)> reread) {
+    std::lock_guard guard(reread_lock);
+    reread_slot() = std::move(reread);
+}
+
+}  // namespace tessellor
