@@ -21,7 +21,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <mutex>
 
 namespace tessellor {
 
@@ -29,24 +28,12 @@ namespace {
 
 constexpr int REREAD_DELAY_MS = 150;
 
-std::mutex reread_lock;
-std::function<void(ManagerApp&)>& reread_slot() {
-    static std::function<void(ManagerApp&)> reread;
-    return reread;
-}
-
 std::string number(std::size_t n) { return std::to_string(n); }
 
+// The products are read again (the page's synchronisation: new and changed
+// records only).
 void schedule_reread(ManagerApp& app) {
-    QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] {
-        std::function<void(ManagerApp&)> reread;
-        {
-            std::lock_guard guard(reread_lock);
-            reread = reread_slot();
-        }
-        if (reread) reread(app);
-        else load_products(app);
-    }));
+    QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] { load_products(app); }));
 }
 
 // Window thread, after the worker: the pending set, the workbook lists, the
@@ -130,11 +117,6 @@ void apply_product_pending_changes(ManagerApp& app, QWidget* preview) {
     }
     QPointer<QWidget> kept_preview(preview);
     _confirm_store_session_for_app(app, client, [&app, client, kept_preview] { confirm_and_start(app, client, kept_preview); });
-}
-
-void set_product_reread_after_apply(std::function<void(ManagerApp&)> reread) {
-    std::lock_guard guard(reread_lock);
-    reread_slot() = std::move(reread);
 }
 
 }  // namespace tessellor

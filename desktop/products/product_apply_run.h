@@ -7,8 +7,6 @@
 // The product list re-reads the products afterwards (also after a cancel
 // that wrote something).
 
-#include <functional>
-
 class QWidget;
 
 namespace tessellor {
@@ -18,9 +16,5 @@ class ManagerApp;
 // Window thread; the run goes on on a worker. A given preview window is
 // closed once the user has confirmed.
 void apply_product_pending_changes(ManagerApp& app, QWidget* preview = nullptr);
-
-// The re-read 150 ms after a run: the page's synchronisation unless a test
-// or the run-time layer puts another in its place.
-void set_product_reread_after_apply(std::function<void(ManagerApp&)> reread);
 
 }  // namespace tessellor
