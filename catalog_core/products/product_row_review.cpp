@@ -5,6 +5,7 @@
 #include "catalog_core/pending/merge_keys.h"
 #include "catalog_core/products/product_status.h"
 #include "catalog_core/store/shopify_error.h"
+#include "catalog_core/tags/tag_lists.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
 #include "catalog_core/text/description_text.h"
 #include "catalog_core/text/normalizers.h"
@@ -19,15 +20,6 @@ constexpr std::string_view TAXONOMY_ID_PREFIX = "gid://shopify/TaxonomyCategory/
 
 // The fields in the order the plan and the preview take them.
 enum Field { TITLE, VENDOR, TYPE, CATEGORY, TAGS, DESCRIPTION, SEO_TITLE, SEO_DESCRIPTION, HANDLE, STATUS };
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (const auto& part : parts) {
-        if (!out.empty()) out += separator;
-        out += part;
-    }
-    return out;
-}
 
 std::vector<std::string> stored_tags(const json::object& product) {
     std::vector<std::string> tags;
@@ -171,9 +163,9 @@ ProductReview _product_review_fields(const ReviewRow& row, const RecordMap& prod
     category_field.api_new = category.new_id;
     fields.push_back(std::move(category_field));
 
-    const std::string old_tags = joined(stored_tags(p), ", ");
+    const std::string old_tags = join_tags(stored_tags(p));
     fields.push_back(field("Etiketler", "Etiketler", old_tags,
-                           row.is_left_out("Etiketler") ? old_tags : joined(split_tags_cell(row.text("Etiketler")), ", ")));
+                           row.is_left_out("Etiketler") ? old_tags : join_tags(split_tags_cell(row.text("Etiketler")))));
     fields.push_back(description_field(row, json::get_string(p, "descriptionHtml")));
     fields.push_back(cleaned_field(row, "SEO Başlığı", "SEO Başlığı", json::get_string(seo, "title")));
     fields.push_back(cleaned_field(row, "SEO Meta Açıklaması", "SEO Meta Açıklaması", json::get_string(seo, "description")));

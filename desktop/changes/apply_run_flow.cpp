@@ -6,6 +6,7 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
+#include "desktop/store/tenant_guards.h"
 
 namespace tessellor {
 
@@ -30,7 +31,11 @@ void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<Secur
     });
 }
 
-ApplyRunReport _apply_run_report_for_app(ManagerApp& app, const BusyControlPtr& control) {
+namespace {
+
+// The reports of a run's worker: rows and progress through the window's
+// activity feed and the run's busy window, checkpoints of its control.
+ApplyRunReport run_report(ManagerApp& app, const BusyControlPtr& control) {
     ApplyRunReport report;
     report.checkpoint = [control] { control->checkpoint(); };
     report.add_row = [&app](const std::string& task, const std::string& detail, const std::string& status,
@@ -43,30 +48,43 @@ ApplyRunReport _apply_run_report_for_app(ManagerApp& app, const BusyControlPtr& 
     return report;
 }
 
-ApplyWriteSender _apply_write_sender(const std::shared_ptr<SecureBackendShopifyClient>& client, std::string scope,
-                                     std::string context) {
+// The write channel of a run: the client's mutation with the run's scope
+// and context word and each write's key.
+ApplyWriteSender write_sender(const std::shared_ptr<SecureBackendShopifyClient>& client, std::string scope,
+                              std::string context) {
     return [client, scope = std::move(scope), context = std::move(context)](
                const char* document, const json::object& variables, const std::string& key) {
         return client->mutation(document, variables, scope, context, key);
     };
 }
 
-void _run_backed_up_apply_for_app(ManagerApp& app, const BusyControlPtr& control, std::filesystem::path folder,
-                                  std::string stem, json::array plans,
-                                  std::function<void(const std::filesystem::path& backup)> work,
-                                  std::function<void()> finish) {
-    run_worker([&app, control, folder = std::move(folder), stem = std::move(stem), plans = std::move(plans),
-                work = std::move(work), finish = std::move(finish)] {
+}  // namespace
+
+void _start_confirmed_apply_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
+                                    ConfirmedApply run, ApplyWork work, std::function<void()> finish) {
+    std::filesystem::path folder;
+    try {
+        folder = _shop_backup_dir_for_app(app);
+    } catch (const std::exception& e) {
+        showerror(&app, "Hata", e.what());
+        return;
+    }
+    const BusyControlPtr control =
+        _busy_progress_start_for_app(app, "Shopify'a Uygulanıyor", run.busy_message, 3.0, true, true);
+    const ApplyRunReport report = run_report(app, control);
+    const ApplyWriteSender send = write_sender(client, run.scope, run.context);
+    run_worker([&app, control, folder = std::move(folder), run = std::move(run), report, send, work = std::move(work),
+                finish = std::move(finish)] {
         std::filesystem::path backup;
         try {
-            backup = write_apply_backup(folder, stem, plans);
+            backup = write_apply_backup(folder, run.backup_stem, run.plans);
         } catch (const std::exception& e) {
             _busy_progress_close_for_app(app, control);
             post_to_window(app, [&app, error = std::string(e.what())] { showerror(&app, "Hata", error); });
             return;
         }
         try {
-            work(backup);
+            work(run.plans, send, report, backup);
         } catch (...) {
             // The run reports its own failures; what escapes it still ends the run below.
         }

@@ -1,13 +1,12 @@
 #pragma once
 // The road the product and image apply runs share on the window side: the
-// account-session check on a worker before anything is asked, the reports
-// of the run's worker (activity rows, progress, busy window, checkpoints),
-// its write channel, and the worker that writes the backup before the first
-// write. Window thread unless said otherwise.
+// account-session check on a worker before anything is asked, and, once the
+// user confirmed, the backup folder, the busy window and the worker that
+// writes the backup before the first write and then runs the writes with
+// the window's activity rows, progress and cancel. Window thread.
 
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/pending/apply_run.h"
-#include "desktop/shell/busy_operation.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,23 +24,30 @@ class SecureBackendShopifyClient;
 void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                                     std::function<void()> next);
 
-// The reports of a run's worker: rows and progress through the window's
-// activity feed and the run's busy window, checkpoints of its control.
-ApplyRunReport _apply_run_report_for_app(ManagerApp& app, const BusyControlPtr& control);
+// A confirmed run: the busy window's message (a sentence formatted in
+// Turkish; other languages render it from its key), the write scope and
+// context word of its writes, the backup's file stem and the plans.
+struct ConfirmedApply {
+    std::string busy_message;
+    std::string scope;
+    std::string context;
+    std::string backup_stem;
+    json::array plans;
+};
 
-// The write channel of a run: the client's mutation with the run's scope
-// and context word and each write's key.
-ApplyWriteSender _apply_write_sender(const std::shared_ptr<SecureBackendShopifyClient>& client, std::string scope,
-                                     std::string context);
+// The worker's part: the run over the plans with the write channel and the
+// reports, given the backup's path.
+using ApplyWork = std::function<void(const json::array& plans, const ApplyWriteSender& send,
+                                     const ApplyRunReport& report, const std::filesystem::path& backup)>;
 
-// The worker of a confirmed run: writes the backup of `plans` as
-// "{stem}.json" in folder first; when that fails, closes the busy window and
-// shows an error box "Hata" (nothing is sent). Otherwise calls work(backup
-// path) on the worker, then, on the window thread, closes the busy window
-// and calls finish().
-void _run_backed_up_apply_for_app(ManagerApp& app, const BusyControlPtr& control, std::filesystem::path folder,
-                                  std::string stem, json::array plans,
-                                  std::function<void(const std::filesystem::path& backup)> work,
-                                  std::function<void()> finish);
+// Starts a confirmed run: the tenant's backup folder (when it cannot be had,
+// an error box "Hata" and nothing more), the busy window "Shopify'a
+// Uygulanıyor" (cancel and pause), then a worker that writes the backup of
+// the plans as "{stem}.json" before anything is sent (when that fails, the
+// busy window closes with an error box "Hata" and nothing is sent) and runs
+// the work; then, on the window thread, the busy window closes and finish()
+// runs.
+void _start_confirmed_apply_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
+                                    ConfirmedApply run, ApplyWork work, std::function<void()> finish);
 
 }  // namespace tessellor

@@ -10,7 +10,6 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
-#include "desktop/store/tenant_guards.h"
 
 #include <QTimer>
 
@@ -60,23 +59,18 @@ void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopi
                                                           {"alts", number(counts.alts)}}))) {
         return;
     }
-    std::filesystem::path folder;
-    try {
-        folder = _shop_backup_dir_for_app(app);
-    } catch (const std::exception& e) {
-        showerror(&app, "Hata", e.what());
-        return;
-    }
-    const BusyControlPtr control = _busy_progress_start_for_app(
-        app, "Shopify'a Uygulanıyor", number(counts.records) + " görsel güvenli biçimde güncelleniyor…", 3.0, true, true);
+    ConfirmedApply run;
+    run.busy_message = number(counts.records) + " görsel güvenli biçimde güncelleniyor…";
+    run.scope = "write_files";
+    run.context = "media";
+    run.backup_stem = "media_update_" + local_file_stamp_now();
+    run.plans = std::move(plans);
     auto outcome = std::make_shared<MediaApplyOutcome>();
-    const ApplyRunReport report = _apply_run_report_for_app(app, control);
-    const ApplyWriteSender send = _apply_write_sender(client, "write_files", "media");
-    json::array run_plans = plans;
-    _run_backed_up_apply_for_app(
-        app, control, folder, "media_update_" + local_file_stamp_now(), std::move(plans),
-        [outcome, run_plans = std::move(run_plans), report, send](const std::filesystem::path& backup) {
-            *outcome = run_media_apply(run_plans, send, report);
+    _start_confirmed_apply_for_app(
+        app, client, std::move(run),
+        [outcome](const json::array& plans, const ApplyWriteSender& send, const ApplyRunReport& report,
+                  const std::filesystem::path& backup) {
+            *outcome = run_media_apply(plans, send, report);
             outcome->backup = backup;
         },
         [&app, outcome] { finish_run(app, *outcome); });

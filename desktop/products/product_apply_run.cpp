@@ -14,7 +14,6 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
-#include "desktop/store/tenant_guards.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -80,25 +79,18 @@ void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopi
         return;  // the keys stay in the plans
     }
     if (preview) preview->close();
-    std::filesystem::path folder;
-    try {
-        folder = _shop_backup_dir_for_app(app);
-    } catch (const std::exception& e) {
-        showerror(&app, "Hata", e.what());
-        return;
-    }
-    // A sentence formatted in Turkish: other languages render it from its key.
-    const BusyControlPtr control = _busy_progress_start_for_app(
-        app, "Shopify'a Uygulanıyor", number(counts.records) + " ürün/varyant kaydı güvenli biçimde güncelleniyor…", 3.0,
-        true, true);
+    ConfirmedApply run;
+    run.busy_message = number(counts.records) + " ürün/varyant kaydı güvenli biçimde güncelleniyor…";
+    run.scope = "write_products";
+    run.context = "product";
+    run.backup_stem = "product_update_" + local_file_stamp_now();
+    run.plans = std::move(plans);
     auto outcome = std::make_shared<ProductApplyOutcome>();
-    const ApplyRunReport report = _apply_run_report_for_app(app, control);
-    const ApplyWriteSender send = _apply_write_sender(client, "write_products", "product");
-    json::array run_plans = plans;
-    _run_backed_up_apply_for_app(
-        app, control, folder, "product_update_" + local_file_stamp_now(), std::move(plans),
-        [outcome, run_plans = std::move(run_plans), report, send](const std::filesystem::path& backup) {
-            *outcome = run_product_apply(run_plans, send, report);
+    _start_confirmed_apply_for_app(
+        app, client, std::move(run),
+        [outcome](const json::array& plans, const ApplyWriteSender& send, const ApplyRunReport& report,
+                  const std::filesystem::path& backup) {
+            *outcome = run_product_apply(plans, send, report);
             outcome->backup = backup;
         },
         [&app, outcome] { finish_run(app, *outcome); });
