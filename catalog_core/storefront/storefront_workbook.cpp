@@ -1,5 +1,6 @@
 #include "catalog_core/storefront/storefront_workbook.h"
 
+#include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/workbook/excel_safety.h"
@@ -137,6 +138,10 @@ xlsx::Workbook storefront_seo_workbook(const json::object& scan) {
     write_pages(book.add_sheet(_excel_sheet_name("Taranan Sayfalar")), scan);
     write_facts(book.add_sheet(_excel_sheet_name("Tarama Bilgisi")), scan);
     return book;
+}
+
+std::string storefront_workbook_file_name(const json::object& scan) {
+    return "Tessellor_TeknikSEO_" + std::to_string(json::get_int(scan, "targets")) + "_v" + APP_VERSION + ".xlsx";
 }
 
 void export_storefront_seo_xlsx(const std::filesystem::path& path, const json::object& scan,

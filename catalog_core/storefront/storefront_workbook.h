@@ -16,6 +16,9 @@ namespace tessellor {
 // The workbook of a StorefrontScan record, not yet saved.
 xlsx::Workbook storefront_seo_workbook(const json::object& scan);
 
+// The proposed file name: "Tessellor_TeknikSEO_{pages}_v{version}.xlsx".
+std::string storefront_workbook_file_name(const json::object& scan);
+
 // Builds and saves it through the atomic save; before_replace is the last
 // check before the file is put in place. Failures throw WorkbookError.
 void export_storefront_seo_xlsx(const std::filesystem::path& path, const json::object& scan,

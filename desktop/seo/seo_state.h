@@ -5,9 +5,12 @@
 // initial texts may call ui_text: the interface language is active by then).
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/seo/seo_center_analysis.h"
 #include "desktop/seo/score_panel.h"
 #include "desktop/shell/observable.h"
+
+#include <QPointer>
 
 #include <array>
 #include <atomic>
@@ -19,6 +22,7 @@
 #include <vector>
 
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace tessellor {
@@ -61,6 +65,34 @@ struct SeoState {
     std::uint64_t _seo_refresh_ticket = 0;
     bool _seo_refresh_running = false;
     bool _seo_refresh_again = false;
+
+    // The technical SEO panel (storefront scan controls and result cards),
+    // built by _build_seo_technical_panel_for_app in seo_technical_host,
+    // shown in place of the card row and lists by its button.
+    QPointer<QWidget> seo_technical_frame;
+    QPointer<QPushButton> seo_manual_technical_btn;
+    bool seo_technical_visible = false;
+    // The scan settings (scope, page limit, pause) and their button.
+    QPointer<QWidget> storefront_advanced_frame;
+    QPointer<QPushButton> storefront_advanced_btn;
+    bool storefront_advanced_visible = false;
+    // The fields as typed; the scope shows its translation.
+    TextVar storefront_scope_var{ui_text("Hızlı")};
+    TextVar storefront_limit_var{"40"};
+    TextVar storefront_delay_var{"0.35"};
+    QPointer<QPushButton> storefront_scan_btn;
+    QPointer<QPushButton> storefront_cancel_btn;
+    QPointer<QPushButton> storefront_export_btn;
+    TextVar storefront_status_var{ui_text("seo.scan.idle")};
+    bool _storefront_scan_running = false;
+    // The result cards: their scroll area, its container, the counts of
+    // "Kritik", "Uyarı" and "İyi" checks of the last scan, the families drawn.
+    QPointer<QScrollArea> seo_technical_canvas;
+    QPointer<QWidget> seo_technical_cards_inner;
+    TextVar seo_technical_critical_var{"—"};
+    TextVar seo_technical_warning_var{"—"};
+    TextVar seo_technical_good_var{"—"};
+    json::array seo_technical_group_rows;
 };
 
 }  // namespace tessellor

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAbstractItemView;
 
@@ -39,6 +40,9 @@ struct ShellHooks {
     std::function<QAbstractItemView*()> media_tree;
     std::function<void()> refresh_product_list;
     std::function<void()> refresh_media_list;
+    // The ticked products of the product centre, listed or not (the
+    // storefront scan of the ticked records reads them); none while unset.
+    std::function<std::vector<std::string>()> selected_product_ids;
     // The update banner's button.
     std::function<void()> start_update_download;
     // The apply runs of the product, image and collection centres, which

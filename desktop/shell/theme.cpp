@@ -52,6 +52,7 @@ QPushButton[tlStyle="Primary.TButton"]:pressed { background: #2945C7; }
 QPushButton[tlStyle="Primary.TButton"]:disabled { background: #B9C2E4; color: #FFFFFF; }
 QPushButton[tlStyle="Danger.TButton"] { background: #FFF4F2; color: @DANGER; padding: 8px 12px; }
 QPushButton[tlStyle="Danger.TButton"]:hover { background: #FFE3DE; }
+QPushButton[tlStyle="Danger.TButton"]:disabled { background: #F6F2F1; color: #D9A9A0; }
 
 QGroupBox[tlStyle="Card.TLabelframe"] { background: @CARD; border: 1px solid @BORDER; margin-top: 14px; padding-top: 10px; @F10B }
 QGroupBox[tlStyle="Card.TLabelframe"]::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;

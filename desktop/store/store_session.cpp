@@ -1,4 +1,5 @@
 #include "desktop/store/store_session.h"
+#include "desktop/seo/storefront_scan.h"
 
 #include "desktop/seo/seo_center.h"
 #include "desktop/shell/dashboard.h"
@@ -51,6 +52,9 @@ void _reset_store_session_state_for_app(ManagerApp& app) {
 
     app.current_collection_id.reset();
     app.original_current.reset();
+    // The storefront scan was of the previous store: a running one stops
+    // (its result is dropped) and the last result goes.
+    update_ignoring_failure([&app] { _forget_storefront_scan_for_app(app); });
 
     if (app.update_pending_controls) {
         update_ignoring_failure([&app] { app.update_pending_controls("product"); });

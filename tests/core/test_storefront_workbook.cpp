@@ -163,6 +163,11 @@ TEST_F(StorefrontWorkbookTest, TextsAreThoseOfTheInterfaceLanguageAndFindingsSta
     EXPECT_EQ(json::text_of(facts[2].as_array()[1].as_array()[0]), "Quick");
 }
 
+TEST_F(StorefrontWorkbookTest, TheProposedNameCarriesThePagesAndTheVersion) {
+    EXPECT_EQ(storefront_workbook_file_name(json::object{{"targets", 12}}), std::string("Tessellor_TeknikSEO_12_v") + APP_VERSION + ".xlsx");
+    EXPECT_EQ(storefront_workbook_file_name(json::object{}), std::string("Tessellor_TeknikSEO_0_v") + APP_VERSION + ".xlsx");
+}
+
 TEST_F(StorefrontWorkbookTest, AFailedOrCancelledSaveLeavesTheEarlierFile) {
     const auto path = dir.path() / "report.xlsx";
     testing::write_bytes(path, "earlier");

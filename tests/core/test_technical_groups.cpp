@@ -116,15 +116,15 @@ TEST_F(TechnicalGroupsTest, AnotherCheckMakesAFamilyOfItsOwnInTheInterfaceLangua
     i18n::set_language("en");
     const json::object group = group_technical_seo_checks(list({cwv}))[0].as_object();
     EXPECT_EQ(json::get_string(group, "key"), "other::PERF.CWV");
-    EXPECT_EQ(json::get_string(group, "title"), "Sayfa hızı (1 checks)");
+    EXPECT_EQ(json::get_string(group, "title"), "Sayfa hızı (checks: 1)");
     EXPECT_EQ(json::get_string(group, "why"), "LCP 4,2 sn");
     EXPECT_EQ(json::get_string(group, "action"), "Sayfa yükünü azaltın.");
     const json::object english = group_technical_seo_checks(list({check("Uyarı", "TECH.STATUS", "HTTP erişimi", "")}))[0].as_object();
-    EXPECT_EQ(json::get_string(english, "title"), "HTTP access (1 checks)");
+    EXPECT_EQ(json::get_string(english, "title"), "HTTP access (checks: 1)");
     json::object nameless = check("Uyarı", "X.Y", "");
     nameless.erase("recommendation");
     const json::object fallback = _technical_seo_group_copy("other::X.Y", list({nameless}));
-    EXPECT_EQ(json::get_string(fallback, "title"), "Technical SEO (1 checks)");
+    EXPECT_EQ(json::get_string(fallback, "title"), "Technical SEO (checks: 1)");
     EXPECT_EQ(json::get_string(fallback, "action"), "");
     EXPECT_EQ(json::get_int(_technical_seo_group_copy("noindex", {}), "count"), 0);
 }
