@@ -3,6 +3,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/seo/storefront_scan.h"
+#include "desktop/seo/technical_cards.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -31,10 +32,7 @@ QFrame* count_chip(QWidget* parent, const char* name, const std::string& label, 
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(0, 0, 10, 0);
     row->setSpacing(8);
-    auto* stripe = new QFrame(chip);
-    stripe->setFixedWidth(4);
-    stripe->setStyleSheet(QStringLiteral("background: %1; border: 0;").arg(colour));
-    row->addWidget(stripe);
+    row->addWidget(colour_stripe(chip, "countStripe", colour, 4));
     row->addWidget(text_label(chip, ui_text(label), TL_MUTED, nullptr, 8, true));
     auto* number = text_label(chip, value.get(), TL_TEXT, nullptr, 13, true);
     number->setObjectName("countValue");

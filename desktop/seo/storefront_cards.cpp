@@ -4,6 +4,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/storefront/technical_groups.h"
 #include "desktop/seo/storefront_scan.h"
+#include "desktop/seo/technical_cards.h"
 #include "desktop/seo/technical_detail_window.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -22,9 +23,7 @@ constexpr int TEXT_WRAP = 980;
 
 QFrame* note_card(QWidget* parent, const char* name, const char* background, const std::string& title,
                   const char* title_colour, const std::string& text, const char* text_colour) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 2px groove #D5D9E0; }").arg(name, background));
+    QFrame* card = groove_card(parent, name, background);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
@@ -41,19 +40,12 @@ QFrame* family_card(ManagerApp& app, QWidget* parent, const json::object& group)
     const bool critical = json::get_string(group, "severity") == "Kritik";
     const char* background = critical ? "#FCE8E6" : "#FFF7DF";
     const char* stripe_colour = critical ? "#C00000" : "#ED7D31";
-    auto* card = new QFrame(parent);
-    card->setObjectName("technicalFamilyCard");
+    QFrame* card = groove_card(parent, "technicalFamilyCard", background);
     card->setProperty("familyKey", qs(json::get_string(group, "key")));
-    card->setStyleSheet(
-        QStringLiteral("QFrame#technicalFamilyCard { background: %1; border: 2px groove #D5D9E0; }").arg(background));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(2, 2, 12, 2);
     row->setSpacing(0);
-    auto* stripe = new QFrame(card);
-    stripe->setObjectName("familyStripe");
-    stripe->setFixedWidth(6);
-    stripe->setStyleSheet(QStringLiteral("background: %1; border: 0;").arg(stripe_colour));
-    row->addWidget(stripe);
+    row->addWidget(colour_stripe(card, "familyStripe", stripe_colour, 6));
 
     auto* body = new QWidget(card);
     auto* column = new QVBoxLayout(body);

@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/seo/technical_cards.h"
 #include "desktop/seo/text_table_model.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -26,25 +27,13 @@ QString or_mark(const std::string& text) { return text.empty() ? QString::fromUt
 // The text, translated, or the mark when it is empty.
 QString shown(const std::string& text) { return text.empty() ? QString::fromUtf8(EMPTY_MARK) : qs(ui_text(text)); }
 
-QFrame* white_card(QWidget* parent, const char* name) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: #FFFFFF; border: 2px groove #D5D9E0; }").arg(name));
-    return card;
-}
-
 QFrame* header_card(QWidget* parent, const json::object& group) {
     const bool critical = json::get_string(group, "severity") == "Kritik";
-    auto* card = white_card(parent, "technicalDetailHeader");
-    card->setProperty("stripeColour", critical ? "#C00000" : "#C55A11");
+    auto* card = groove_card(parent, "technicalDetailHeader", "#FFFFFF");
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
-    auto* stripe = new QFrame(card);
-    stripe->setObjectName("technicalDetailStripe");
-    stripe->setFixedWidth(6);
-    stripe->setStyleSheet(QStringLiteral("background: %1; border: 0;").arg(critical ? "#C00000" : "#C55A11"));
-    row->addWidget(stripe);
+    row->addWidget(colour_stripe(card, "technicalDetailStripe", critical ? "#C00000" : "#C55A11", 6));
     auto* body = new QWidget(card);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(14, 10, 14, 10);
@@ -145,7 +134,7 @@ QDialog* _open_technical_group_detail_for_app(ManagerApp& app, const json::objec
     column->addLayout(buttons);
 
     // The technical checks, hidden until asked for; they go below the buttons.
-    auto* details = white_card(window, "technicalDetailsPanel");
+    auto* details = groove_card(window, "technicalDetailsPanel", "#FFFFFF");
     auto* details_column = new QVBoxLayout(details);
     details_column->setContentsMargins(6, 6, 6, 6);
     auto* checks = table_view(details, "technicalChecks", technical_checks_model(rows), {180, 360, 360});

@@ -3,35 +3,19 @@
 #include "catalog_core/text/ascii_text.h"
 #include "tests/support/fake_tls_cert.h"
 #include "tests/support/loopback_sockets.h"
+#include "tests/support/temp_data_dir.h"
+#include "tests/support/xlsx_fixtures.h"
 
 #include <httplib.h>
 
 #include <atomic>
 #include <csignal>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 namespace tessellor::testing {
 namespace {
-
-std::filesystem::path make_temp_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessellor-storefront-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-void write_text(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const char* NOT_FOUND_PAGE =
     "<!doctype html><html><head><title>Sayfa bulunamadı</title></head>"
@@ -40,7 +24,7 @@ const char* NOT_FOUND_PAGE =
 }  // namespace
 
 struct TestStorefront::Impl {
-    std::filesystem::path dir;
+    TempDir dir;
     LoopbackCertificates certs;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
@@ -100,9 +84,8 @@ struct TestStorefront::Impl {
 
 TestStorefront::TestStorefront() : impl_(std::make_unique<Impl>()) {
     std::signal(SIGPIPE, SIG_IGN);
-    impl_->dir = make_temp_dir();
     impl_->certs = make_loopback_certificates();
-    write_text(ca_file(), impl_->certs.ca_pem());
+    write_bytes(ca_file(), impl_->certs.ca_pem());
     impl_->server =
         std::make_unique<httplib::SSLServer>(impl_->certs.server_cert.get(), impl_->certs.server_key.get());
     if (!impl_->server->is_valid()) throw std::runtime_error("test storefront: TLS setup failed");
@@ -121,17 +104,15 @@ TestStorefront::~TestStorefront() {
     impl_->server->stop();
     sever_connections(port_);
     if (impl_->thread.joinable()) impl_->thread.join();
-    std::error_code ec;
-    std::filesystem::remove_all(impl_->dir, ec);
 }
 
 std::string TestStorefront::base_url() const { return "https://127.0.0.1:" + std::to_string(port_); }
 std::string TestStorefront::other_host_url() const { return "https://localhost:" + std::to_string(port_); }
-std::filesystem::path TestStorefront::ca_file() const { return impl_->dir / "ca.pem"; }
+std::filesystem::path TestStorefront::ca_file() const { return impl_->dir.path() / "ca.pem"; }
 
 std::filesystem::path TestStorefront::ca_bundle_with(const std::filesystem::path& another_ca_file) const {
-    const auto path = impl_->dir / "ca-bundle.pem";
-    write_text(path, read_text(ca_file()) + "\n" + read_text(another_ca_file));
+    const auto path = impl_->dir.path() / "ca-bundle.pem";
+    write_bytes(path, read_bytes(ca_file()) + "\n" + read_bytes(another_ca_file));
     return path;
 }
 
