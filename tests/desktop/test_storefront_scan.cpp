@@ -103,6 +103,13 @@ TEST_F(StorefrontScanTest, AScanOfTheShopIsKeptAuditedAndDrawnAsFamilyCards) {
     ManagerApp app;
     testing::BoxRecorder boxes;
     connect(app);
+    app.resize(1360, 860);
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    app._select_nav(4);
+    testing::pump();
+    EXPECT_TRUE(app.seo_technical_frame->isHidden());
+    testing::save_screenshot(&app, "technical_seo_closed");
     show_panel(app);
     ASSERT_TRUE(app.seo_technical_cards_inner->findChild<QFrame*>("technicalBeforeScan"));
     EXPECT_EQ(app.seo_technical_critical_var.get(), "—");
