@@ -30,16 +30,6 @@ bool contains(std::string_view haystack, std::string_view needle) {
 
 }  // namespace
 
-std::uint64_t search_pair_mask(std::string_view text) {
-    std::uint64_t mask = 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const auto pair = static_cast<unsigned>(static_cast<unsigned char>(text[i - 1])) * 31u +
-                          static_cast<unsigned char>(text[i]);
-        mask |= std::uint64_t{1} << (pair % 64);
-    }
-    return mask;
-}
-
 void ProductListFilter::set_query(std::string key) {
     query_pairs = search_pair_mask(key);
     query_key = std::move(key);
@@ -124,18 +114,11 @@ ProductImageChoice product_image_choice(std::string_view source_phrase) {
     return ProductImageChoice::all;
 }
 
-ProductScoreChoice product_score_choice(std::string_view source_phrase) {
-    if (source_phrase == "0-39") return ProductScoreChoice::low;
-    if (source_phrase == "40-69") return ProductScoreChoice::middle;
-    if (source_phrase == "70-100") return ProductScoreChoice::high;
-    return ProductScoreChoice::all;
-}
-
 bool _product_matches_filters(const ProductListRow& row, const ProductListFilter& filter) {
     const std::string_view q = filter.query_key;
     if (!q.empty()) {
         const std::uint64_t pairs = filter.query_pairs ? filter.query_pairs : search_pair_mask(q);
-        if ((row.search_pairs & pairs) != pairs) return false;
+        if (!may_contain_pairs(row.search_pairs, pairs)) return false;
         if (!contains(row.title_key, q) && !contains(row.vendor_key, q) && !contains(row.other_keys, q)) return false;
     }
     switch (filter.status) {
@@ -169,17 +152,7 @@ bool _product_matches_filters(const ProductListRow& row, const ProductListFilter
         case ProductImageChoice::all:
             break;
     }
-    switch (filter.score) {
-        case ProductScoreChoice::low:
-            return row.score <= 39;
-        case ProductScoreChoice::middle:
-            return row.score >= 40 && row.score <= 69;
-        case ProductScoreChoice::high:
-            return row.score >= 70 && row.score <= 100;
-        case ProductScoreChoice::all:
-            return true;
-    }
-    return true;
+    return score_in_range(row.score, filter.score);
 }
 
 ProductSortChoice product_sort_choice(std::string_view source_phrase) {

@@ -8,6 +8,8 @@
 #include "catalog_core/catalog_view/prepared_row_memo.h"
 #include "catalog_core/catalog_view/record_lists.h"
 #include "catalog_core/pending/pending_types.h"
+#include "catalog_core/scores/score_ranges.h"
+#include "catalog_core/text/search_pairs.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,10 +53,6 @@ struct ProductListRow {
 using ProductRowPtr = std::shared_ptr<const ProductListRow>;
 using ProductRowMemo = PreparedRowMemo<ProductListRow>;
 
-// A 64-bit set of the pairs of neighbouring characters of a text: a text
-// holding another holds all of its pairs.
-std::uint64_t search_pair_mask(std::string_view text);
-
 // The row of one effective product.
 ProductListRow make_product_list_row(const RecordPtr& effective, bool pending);
 
@@ -68,10 +66,12 @@ std::vector<ProductRowPtr> build_product_list_rows(const RecordList& stored, con
 // phrases (an unknown phrase passes everything).
 enum class ProductStatusChoice { all, active, draft, archived };
 enum class ProductImageChoice { all, with_images, without_images, single_image, several_images };
-enum class ProductScoreChoice { all, low, middle, high };
+using ProductScoreChoice = ScoreRangeChoice;
 ProductStatusChoice product_status_choice(std::string_view source_phrase);
 ProductImageChoice product_image_choice(std::string_view source_phrase);
-ProductScoreChoice product_score_choice(std::string_view source_phrase);
+inline ProductScoreChoice product_score_choice(std::string_view source_phrase) {
+    return score_range_choice(source_phrase);
+}
 
 struct ProductListFilter {
     std::string query_key;  // normalize_label of the search text; "" passes everything

@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <vector>
 
 namespace tessellor {
 
@@ -45,11 +46,17 @@ private:
     QTreeView* view_;
 };
 
-// The stretching column takes the room the others leave, but never less
-// than its own width (the list scrolls sideways instead of squeezing it).
-class StretchColumn : public QObject {
+// The stretching columns share the room the others leave, in proportion to
+// their widths, but never get less than their own widths (the list scrolls
+// sideways instead of squeezing them).
+class StretchColumns : public QObject {
 public:
-    StretchColumn(QTreeView* view, int column, int width) : QObject(view), view_(view), column_(column), width_(width) {
+    struct Column {
+        int section;
+        int width;
+    };
+    StretchColumns(QTreeView* view, std::vector<Column> columns)
+        : QObject(view), view_(view), columns_(std::move(columns)) {
         view->viewport()->installEventFilter(this);
     }
 
@@ -60,18 +67,35 @@ protected:
     }
 
 private:
+    bool stretches(int section) const {
+        return std::any_of(columns_.begin(), columns_.end(), [section](const Column& c) { return c.section == section; });
+    }
+
     void fit() {
         QHeaderView* header = view_->header();
         int others = 0;
         for (int c = 0; c < header->count(); ++c) {
-            if (c != column_ && !header->isSectionHidden(c)) others += header->sectionSize(c);
+            if (!stretches(c) && !header->isSectionHidden(c)) others += header->sectionSize(c);
         }
-        header->resizeSection(column_, std::max(width_, view_->viewport()->width() - others));
+        int base = 0;
+        for (const auto& column : columns_) base += column.width;
+        const int room = view_->viewport()->width() - others;
+        int given = 0;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Column& column = columns_[i];
+            int width = column.width;
+            if (room > base && base > 0) {
+                // The last column takes what rounding left over.
+                width = i + 1 == columns_.size() ? room - given
+                                                 : static_cast<int>(static_cast<long long>(room) * column.width / base);
+            }
+            given += width;
+            header->resizeSection(column.section, width);
+        }
     }
 
     QTreeView* view_;
-    int column_;
-    int width_;
+    std::vector<Column> columns_;
 };
 
 }  // namespace
@@ -94,12 +118,14 @@ QTreeView* make_list_view(QWidget* parent, ListProxy* proxy) {
     header->setSortIndicatorShown(false);
     if (ListModelBase* model = proxy->list_model()) {
         const auto& columns = model->columns();
+        std::vector<StretchColumns::Column> stretching;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const int section = static_cast<int>(c);
             header->resizeSection(section, columns[c].width);
             header->setSectionResizeMode(section, QHeaderView::Interactive);
-            if (columns[c].stretch) new StretchColumn(view, section, columns[c].width);
+            if (columns[c].stretch) stretching.push_back({section, columns[c].width});
         }
+        if (!stretching.empty()) new StretchColumns(view, std::move(stretching));
     }
     return view;
 }

@@ -14,7 +14,7 @@ namespace tessellor {
 class ListProxy;
 
 // The view, its columns sized and aligned as the model's layout says (the
-// stretching column takes the spare width). The heading does not sort by
+// stretching columns share the spare width). The heading does not sort by
 // itself: the page connects its clicks to its own heading command.
 QTreeView* make_list_view(QWidget* parent, ListProxy* proxy);
 

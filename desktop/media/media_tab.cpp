@@ -1,14 +1,60 @@
-// Until this page is built, it keeps its place in the page order with its banner.
+// Page 3: the Media Center.
+#include "catalog_core/i18n/ui_text.h"
+#include "desktop/lists/list_proxy.h"
+#include "desktop/lists/selection_keeper.h"
 #include "desktop/media/media_apply_run.h"
-#include "desktop/shell/empty_page.h"
+#include "desktop/media/media_center_page.h"
+#include "desktop/media/media_centre.h"
+#include "desktop/media/media_editor_fill.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
+#include "desktop/shell/threading.h"
+#include "desktop/shell/widget_behaviours.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QTreeView>
 
 namespace tessellor {
 
+namespace {
+
+void wire_list(ManagerApp& app, MediaCenterPage* page) {
+    // No heading sort at first: the list shows the images in stored order.
+    page->proxy->set_row_filter([page](int row) { return _media_matches(page->model->row(row), page->filter); });
+    page->selection = new ListSelectionKeeper(page->media_tree, page->proxy, [&app](const std::string&) {
+        guard_command(app, "Hata", [&app] { on_media_select(app); })();
+    });
+    QObject::connect(page->model, &ListModelBase::ticks_changed, page, [&app, page] {
+        app.media_selection_var.set(ui_text("Seçili:") + " " + std::to_string(page->model->ticked_ids().size()));
+    });
+    QObject::connect(page->media_tree->header(), &QHeaderView::sectionClicked, page, [&app, page](int section) {
+        const auto& columns = page->model->columns();
+        if (section < 0 || section >= static_cast<int>(columns.size())) return;
+        guard_command(app, "Hata", [&app, id = std::string(columns[static_cast<std::size_t>(section)].id)] {
+            _sort_media_from_heading_for_app(app, id);
+        })();
+    });
+}
+
+}  // namespace
+
 void _build_media_tab(ManagerApp& app) {
-    _build_empty_page_for_app(app, "Görseller", "Görsel dosya adlarını ve ALT metinlerini yönetin.");
+    QWidget* holder = app._add_page("Görsel Merkezi");
+    auto* page = new MediaCenterPage(app, holder);
+    holder->layout()->addWidget(page);
+    app.media_page = page;
+    wire_list(app, page);
+    app.hooks.media_tree = [page]() -> QAbstractItemView* { return page->media_tree; };
+    app.hooks.refresh_media_list = [&app] { refresh_media_list(app); };
+    app.catalog_page_redraws[3] = [&app] { refresh_media_list(app); };
+    app.page_session_resets["media"] = [&app] {
+        clear_media_selection(app);
+        app._media_thumbnail_cache.clear();
+        _clear_media_editor_for_app(app);
+    };
     app.hooks.apply_media_pending_changes = [&app] { apply_media_pending_changes(app); };
+    app.load_media_after_apply = [&app] { load_media(app); };
 }
 
 }  // namespace tessellor

@@ -9,6 +9,7 @@
 #include "desktop/products/product_list.h"
 #include "desktop/products/product_sync.h"
 #include "desktop/seo/score_header.h"
+#include "desktop/shell/centre_widgets.h"
 #include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
@@ -40,46 +41,6 @@ const std::vector<std::string> IMAGE_CHOICES = {"Tümü", "Resmi olan", "Resmi o
 const std::vector<std::string> SCORE_CHOICES = {"Tümü", "0-39", "40-69", "70-100"};
 const std::vector<std::string> SORT_CHOICES = {"Puan düşük→yüksek", "Puan yüksek→düşük", "Ad A→Z",
                                                "Ad Z→A",           "Stok çok→az",       "Görsel az→çok"};
-
-QHBoxLayout* row_layout(QWidget* holder, int spacing = 6) {
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
-// A label showing a variable, bold when asked.
-QLabel* bound_label(QWidget* parent, TextVar& var, const char* colour, bool bold) {
-    auto* label = text_label(parent, var.get(), colour, nullptr, 9, bold);
-    var.subscribe(label, [label](const std::string& v) { label->setText(qs(v)); });
-    return label;
-}
-
-// The same on one line that gives way first when the row is short of room:
-// its end becomes "…" and the whole text shows on hover.
-QLabel* bound_elided_label(QWidget* parent, TextVar& var, const char* colour, bool bold) {
-    auto* label = new ElidedLabel(parent);
-    style_text(label, colour, nullptr, 9, bold);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    var.subscribe(label, [label](const std::string& v) { label->set_full_text(qs(v)); });
-    return label;
-}
-
-// A button of the action row keeps the width of its text.
-QPushButton* fixed_width(QPushButton* button) {
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
-// A command button whose command comes from a hook: disabled while the hook is unset.
-QPushButton* hooked_button(ManagerApp& app, QWidget* parent, const std::string& text,
-                           std::function<void()> ProductsState::*hook) {
-    auto* button = make_button(parent, text, guard_command(app, text, [&app, hook] {
-        if (app.*hook) (app.*hook)();
-    }));
-    button->setEnabled(static_cast<bool>(app.*hook));
-    return button;
-}
 
 }  // namespace
 
@@ -138,22 +99,7 @@ void ProductCenterPage::build_actions(ManagerApp& app) {
 }
 
 void ProductCenterPage::build_progress(ManagerApp& app) {
-    auto* holder = new QWidget(this);
-    auto* row = row_layout(holder, 8);
-    row->setContentsMargins(0, 0, 0, 8);
-    auto* bar = new QProgressBar(holder);
-    bar->setObjectName("productProgress");
-    bar->setRange(0, 100);
-    bar->setTextVisible(false);
-    app.activity_progress_var.subscribe(bar, [bar](double v) { bar->setValue(static_cast<int>(v)); });
-    row->addWidget(bar, 1);
-    auto* status = text_label(holder, app.activity_status_var.get(), TL_MUTED, nullptr, 8, false);
-    status->setFixedWidth(status->fontMetrics().averageCharWidth() * 38);
-    app.activity_status_var.subscribe(status, [status](const std::string& v) {
-        status->setText(status->fontMetrics().elidedText(qs(v), Qt::ElideRight, status->width()));
-    });
-    row->addWidget(status);
-    layout()->addWidget(holder);
+    layout()->addWidget(build_progress_strip(app, this, "productProgress"));
 }
 
 void ProductCenterPage::build_panes(ManagerApp& app) {
