@@ -70,40 +70,50 @@ void MediaCenterPage::build_banner(ManagerApp& app) {
 }
 
 void MediaCenterPage::build_actions(ManagerApp& app) {
+    // The row's eight controls do not fit the page's width in one line: the
+    // workbook commands and the write commands each take a line of their own.
     auto* holder = new QWidget(this);
-    auto* row = row_layout(holder, 8);
-    row->setContentsMargins(0, 0, 0, 8);
-    sync_button = make_button(holder, "⟳ Shopify ile Senkronize Et",
+    auto* lines = new QVBoxLayout(holder);
+    lines->setContentsMargins(0, 0, 0, 8);
+    lines->setSpacing(6);
+    auto* first = new QWidget(holder);
+    auto* row = row_layout(first, 8);
+    sync_button = make_button(first, "⟳ Shopify ile Senkronize Et",
                               guard_command(app, "Hata", [&app] { load_media(app); }));
     row->addWidget(fixed_width(sync_button));
     app.media_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    row->addWidget(bound_elided_label(holder, *app.media_sync_var, "#666666", false), 2);
-    export_button = hooked_button(app, holder, "Seçilileri Excel'e Aktar", &MediaState::export_media_excel);
+    row->addWidget(bound_elided_label(first, *app.media_sync_var, "#666666", false), 1);
+    export_button = hooked_button(app, first, "Seçilileri Excel'e Aktar", &MediaState::export_media_excel);
     row->addWidget(fixed_width(export_button));
     suggested_export_button =
-        hooked_button(app, holder, "Seçili Önerili Excel", &MediaState::export_media_suggested_excel);
+        hooked_button(app, first, "Seçili Önerili Excel", &MediaState::export_media_suggested_excel);
     row->addWidget(fixed_width(suggested_export_button));
-    load_excel_button = hooked_button(app, holder, "Excel Yükle / Önizle", &MediaState::load_media_excel_changes);
+    load_excel_button = hooked_button(app, first, "Excel Yükle / Önizle", &MediaState::load_media_excel_changes);
     row->addWidget(fixed_width(load_excel_button));
-    auto* apply = make_button(holder, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
+    lines->addWidget(first);
+
+    auto* second = new QWidget(holder);
+    row = row_layout(second, 8);
+    auto* apply = make_button(second, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
                               guard_command(app, "Hata", [&app] { app.apply_media_pending_changes(); }),
                               "Primary.TButton");
     apply->setObjectName("mediaApply");
     apply->setEnabled(false);
     app.apply_media_pending_btn = apply;
     row->addWidget(fixed_width(apply));
-    auto* discard = make_button(holder, "DEĞİŞİKLİKLERDEN VAZGEÇ",
+    auto* discard = make_button(second, "DEĞİŞİKLİKLERDEN VAZGEÇ",
                                 guard_command(app, "Hata", [&app] { discard_media_changes(app); }), "Danger.TButton");
     discard->setObjectName("mediaDiscard");
     discard->setEnabled(false);
     app.discard_media_pending_btn = discard;
     row->addWidget(fixed_width(discard));
-    open_focused_button = make_button(holder, "Odaktaki Görseli Aç",
+    open_focused_button = make_button(second, "Odaktaki Görseli Aç",
                                       guard_command(app, "Görsel", [&app] { open_selected_media(app); }));
     row->addWidget(fixed_width(open_focused_button));
-    auto* counter = bound_elided_label(holder, app.media_visible_var, TL_TEXT, true);
+    auto* counter = bound_elided_label(second, app.media_visible_var, TL_TEXT, true);
     counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(counter, 3);
+    row->addWidget(counter, 1);
+    lines->addWidget(second);
     layout()->addWidget(holder);
 }
 
@@ -118,8 +128,12 @@ void MediaCenterPage::build_panes(ManagerApp& app) {
     split->addWidget(build_right_pane(app, split));
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 5);
+    // The list starts as wide as its columns but at most half the room (the
+    // editor needs the other half); room gained or lost later is shared 3 : 5.
+    int list_width = media_tree->verticalScrollBar()->sizeHint().width() + 2 * media_tree->frameWidth() + 6;
+    for (const auto& column : model->columns()) list_width += column.width;
     constexpr int ROOM = 1130;  // the page's width in the window's first size
-    split->setSizes({ROOM * 3 / 8, ROOM - ROOM * 3 / 8});
+    split->setSizes({std::min(list_width, ROOM / 2), ROOM - std::min(list_width, ROOM / 2)});
     static_cast<QBoxLayout*>(layout())->addWidget(split, 1);
 }
 

@@ -27,6 +27,15 @@ namespace tessellor::testing {
 inline constexpr const char* READ_PATH = "/functions/v1/shopify-graphql-read";
 inline constexpr const char* WRITE_PATH = "/functions/v1/shopify-graphql-write";
 
+// Connects the window to the fake's shop as a completed activation would.
+inline void connect_to_fake_shop(ManagerApp& window, FakeBackendFixture& backend) {
+    window._account_user_id.set(FAKE_USER_ID);
+    window._active_shop_id.set(FAKE_SHOP_ID);
+    window.client.set(std::make_shared<SecureBackendShopifyClient>(
+        FAKE_SHOP, backend.client(std::chrono::milliseconds(5000)), backend.sign_in()));
+    window.shop_info.set(json::object{{"name", "Demo"}});
+}
+
 class ProductCenterFixture : public ::testing::Test {
 protected:
     explicit ProductCenterFixture(int products = 12) {
@@ -35,14 +44,7 @@ protected:
                                {.products = products, .variants = 2, .images = 2, .collections = 2});
     }
 
-    // Connects the window to the fake's shop as a completed activation would.
-    void connect(ManagerApp& window) {
-        window._account_user_id.set(FAKE_USER_ID);
-        window._active_shop_id.set(FAKE_SHOP_ID);
-        window.client.set(std::make_shared<SecureBackendShopifyClient>(
-            FAKE_SHOP, backend.client(std::chrono::milliseconds(5000)), backend.sign_in()));
-        window.shop_info.set(json::object{{"name", "Demo"}});
-    }
+    void connect(ManagerApp& window) { connect_to_fake_shop(window, backend); }
 
     ProductCenterPage& page() { return *app.product_page; }
 
