@@ -78,7 +78,7 @@ CategoryFieldChanges category_field_changes(const json::array& edits) {
         const std::string label = json::get_string(edit, "label");
         const std::string old_display = json::get_string(edit, "old_display");
         const std::string display = json::get_string(edit, "display");
-        changes.diff.push_back(make_diff_entry("Kategori bilgisi • " + (label.empty() ? key : label),
+        changes.diff.push_back(make_diff_entry(std::string(CATEGORY_FIELD_LABEL_PREFIX) + (label.empty() ? key : label),
                                                old_display.empty() ? "—" : old_display,
                                                display.empty() ? "—" : display,
                                                merge_key::category_metafield(ns, key)));

@@ -30,6 +30,10 @@ const CategoryFieldEdit* find_category_field_edit(const json::array& edits, std:
 // keeps its place), or after the others.
 json::array with_category_field_edit(json::array edits, CategoryFieldEdit edit);
 
+// The diff label of a category field begins with this, followed by the
+// field's name ("Kategori bilgisi • {label}" in the packs).
+inline constexpr std::string_view CATEGORY_FIELD_LABEL_PREFIX = "Kategori bilgisi • ";
+
 // The changed category fields of a product's edits (value differs from
 // old_value as text), in their order: the metafield items of the payload
 // and their diff entries (merge key "category_metafield:{ns}:{key}").

@@ -3,10 +3,10 @@
 // row (reviewed by the same row review as a workbook row), the manual
 // collections the product joins and leaves, and the picked category fields,
 // as one PendingPlan with the fixed merge keys. Staging it replaces the
-// product's staged plan; the parts of that plan the editor does not show
-// (metafields staged from a workbook, collection changes while the
-// collections were not shown) are carried into it, so nothing staged
-// elsewhere is lost silently. Pure functions.
+// product's staged plan; the parts of that plan the merchant did not change
+// in the editor (fields not edited, metafields staged from a workbook,
+// collection changes) are kept in it as staged, so nothing staged elsewhere
+// is lost silently. Pure functions.
 
 #include "catalog_core/pending/pending_types.h"
 #include "catalog_core/product_editor/editor_fields.h"
@@ -45,13 +45,32 @@ struct ManualCollectionEdit {
 void add_collection_changes(PendingPlan& plan, const ManualCollectionEdit& collections);
 void add_category_field_changes(PendingPlan& plan, const json::array& category_field_edits);
 
-// The staged plan's parts the editor does not show, carried into the editor
-// plan: every staged metafield item and metafield diff entry (merge keys
-// "category_metafield:…" and "product_metafield:…") of a field the editor
-// has no pick for (a field picked in the editor is the editor's, also when
-// it was picked back to its stored value), and, when the editor has not
-// shown the product's collections, the staged collection change.
-void carry_unshown_staged_parts(PendingPlan& plan, const PendingPlan& staged, bool collections_shown,
-                                const json::array& category_field_edits);
+// What of the product the merchant changed in the editor since it showed
+// the product: the merge keys of the fields edited since they were filled,
+// whether the manual collections were shown and then changed, and the
+// category-field picks (a picked field is the editor's, also when it was
+// picked back to its stored value).
+struct EditorChangedParts {
+    std::set<std::string> edited_field_keys;
+    bool collections_edited = false;
+    json::array category_field_edits;
+};
+
+// The merge keys of the fields that differ between what the editor was
+// filled with and what it holds now ("Ürün Adı", "Marka", "Product Type",
+// "Shopify Kategori", "Etiketler", "Açıklama", "SEO Başlığı",
+// "SEO Meta Açıklaması", "URL Tanıtıcısı", "Durum").
+std::set<std::string> edited_field_keys(const ProductEditorFields& filled, const ProductEditorFields& now);
+
+// Staging from the editor replaces the product's staged plan, so every part
+// of that plan the merchant did not change in the editor is kept as it is
+// staged: a field not edited since the fill takes the staged value (the
+// staged plan may have changed since the editor was filled, by a workbook,
+// the cleaner, the tags centre or bulk find and replace) and nothing of it
+// when none is staged; the collection change when the collections were not
+// changed in the editor (or not shown); every staged metafield of a field
+// without a pick. stored: the stored product (the SEO part the plan keeps).
+void keep_staged_parts_not_edited(PendingPlan& plan, const PendingPlan& staged, const json::object& stored,
+                                  const EditorChangedParts& changed);
 
 }  // namespace tessellor

@@ -99,6 +99,7 @@ private:
             if (!failure) {
                 ++outcome_.ok;
                 in_progress_wrote_ = true;
+                outcome_.product_written_ids.push_back(id);
                 (*in_progress_)["payload"] = json::object{{"id", id}};
                 (*in_progress_)["diff"] = json::array{};
                 update_row(row, "TAMAMLANDI", "Ürün güncellendi");

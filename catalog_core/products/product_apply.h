@@ -47,6 +47,7 @@ struct ProductApplyOutcome {
     std::int64_t done = 0;                   // records processed
     std::vector<std::string> errors;         // in order
     std::vector<std::string> written_ids;    // products of which a part was written
+    std::vector<std::string> product_written_ids;  // products whose own update (not only variants) was written
     std::vector<std::string> run_ids;        // every product of the run
     bool cancelled = false;
     bool finished = false;                   // every plan processed (no cancel, no stop)

@@ -42,6 +42,7 @@ void finish_run(ManagerApp& app, ProductApplyOutcome& outcome) {
     app.product_excel_plan = {};
     app.product_excel_review = {};
     for (const auto& id : outcome.run_ids) app.product_editor_cache.erase(id);
+    if (app.after_product_apply_run) app.after_product_apply_run(outcome.product_written_ids, outcome.run_ids);
     _update_pending_controls(app, "product");
     refresh_product_list(app);
     if (outcome.finished && outcome.ok > 0) {

@@ -14,6 +14,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tessellor {
 
@@ -62,6 +64,10 @@ struct ProductsState {
     std::function<void()> export_products_excel;
     std::function<void()> load_product_excel_changes;
     std::function<void()> discard_product_changes;
+    // Called at the end of a product apply run with the products whose own
+    // update was written and every product of the run.
+    std::function<void(const std::vector<std::string>& product_written_ids, const std::vector<std::string>& run_ids)>
+        after_product_apply_run;
 };
 
 }  // namespace tessellor

@@ -95,31 +95,39 @@ PendingPlan workbook_plan() {
                              make_diff_entry("Metafield", "1", "42", merge_key::product_metafield("gid://shopify/Metafield/9"))}}};
 }
 
-TEST(EditorPlan, StagedMetafieldsAndUnshownCollectionsAreCarriedIntoTheEditorPlan) {
+// Every field the merchant edited (a plan that shows every stored value).
+std::set<std::string> every_field() {
+    return {merge_key::PRODUCT_TITLE.data(),   merge_key::PRODUCT_VENDOR.data(),  merge_key::PRODUCT_TYPE.data(),
+            merge_key::PRODUCT_CATEGORY.data(), merge_key::PRODUCT_TAGS.data(),   merge_key::PRODUCT_DESCRIPTION.data(),
+            merge_key::PRODUCT_SEO_TITLE.data(), merge_key::PRODUCT_SEO_DESCRIPTION.data(),
+            merge_key::PRODUCT_HANDLE.data(),  merge_key::PRODUCT_STATUS.data()};
+}
+
+TEST(EditorPlan, StagedMetafieldsAndUnchangedCollectionsAreKeptInTheEditorPlan) {
     PendingPlan plan = empty_editor_plan(STORED, {});
     plan["payload"].as_object()["vendor"] = "Yeni marka";
     plan["diff"].as_array().push_back(make_diff_entry("Marka", "", "Yeni marka", merge_key::PRODUCT_VENDOR));
-    carry_unshown_staged_parts(plan, workbook_plan(), false, {});
+    keep_staged_parts_not_edited(plan, workbook_plan(), STORED, {every_field(), false, {}});
     const json::object& payload = json::get_object(plan, "payload");
     EXPECT_EQ(json::get_array(payload, "metafields").size(), 2u);
     EXPECT_EQ(json::get_array(payload, "collectionsToJoin"), (json::array{"c5"}));
-    // The staged title is the editor's to show: the editor plan leaves it out.
+    // The title was edited (back to its stored value): the editor's, so it goes.
     EXPECT_FALSE(json::find(payload, "title"));
     EXPECT_EQ(diff_keys(plan), (json::array{"Marka", "Manuel Koleksiyonlar", "category_metafield:shopify:fabric",
                                             "product_metafield:gid://shopify/Metafield/9"}));
 
-    // Collections the editor has shown are the editor's.
-    PendingPlan shown = empty_editor_plan(STORED, {});
-    carry_unshown_staged_parts(shown, workbook_plan(), true, {});
-    EXPECT_FALSE(json::find(json::get_object(shown, "payload"), "collectionsToJoin"));
-    EXPECT_EQ(diff_keys(shown), (json::array{"category_metafield:shopify:fabric", "product_metafield:gid://shopify/Metafield/9"}));
+    // Collections edited in the editor are the editor's.
+    PendingPlan edited = empty_editor_plan(STORED, {});
+    keep_staged_parts_not_edited(edited, workbook_plan(), STORED, {every_field(), true, {}});
+    EXPECT_FALSE(json::find(json::get_object(edited, "payload"), "collectionsToJoin"));
+    EXPECT_EQ(diff_keys(edited), (json::array{"category_metafield:shopify:fabric", "product_metafield:gid://shopify/Metafield/9"}));
 }
 
 TEST(EditorPlan, AFieldPickedInTheEditorIsTheEditorsEvenWhenPickedBackToItsStoredValue) {
     const json::array edits = {edit("fabric", "[\"g\"]", "[]")};
     PendingPlan plan = empty_editor_plan(STORED, {});
     add_category_field_changes(plan, edits);
-    carry_unshown_staged_parts(plan, workbook_plan(), true, edits);
+    keep_staged_parts_not_edited(plan, workbook_plan(), STORED, {every_field(), true, edits});
     const json::array& items = json::get_array(json::get_object(plan, "payload"), "metafields");
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(json::get_string(items[0].as_object(), "value"), "[\"g\"]");
@@ -130,9 +138,67 @@ TEST(EditorPlan, AFieldPickedInTheEditorIsTheEditorsEvenWhenPickedBackToItsStore
     const json::array back = {edit("fabric", "[]", "[]")};
     PendingPlan unchanged = empty_editor_plan(STORED, {});
     add_category_field_changes(unchanged, back);
-    carry_unshown_staged_parts(unchanged, workbook_plan(), true, back);
+    keep_staged_parts_not_edited(unchanged, workbook_plan(), STORED, {every_field(), true, back});
     EXPECT_EQ(json::get_array(json::get_object(unchanged, "payload"), "metafields").size(), 1u);
     EXPECT_EQ(diff_keys(unchanged), (json::array{"product_metafield:gid://shopify/Metafield/9"}));
+}
+
+// A plan staged elsewhere after the editor was filled: the editor still
+// shows the values it was filled with.
+PendingPlan later_plan() {
+    const json::object seo{{"title", "Yeni SEO"}, {"description", "Kayıtlı açıklama"}};
+    return PendingPlan{{"id", "p1"},
+                       {"payload", {{"id", "p1"}, {"title", "Temizlendi"}, {"handle", "temiz"}, {"redirectNewHandle", true},
+                                    {"seo", seo}}},
+                       {"diff", json::array{make_diff_entry("Ürün adı", "Tişört", "Temizlendi", merge_key::PRODUCT_TITLE),
+                                            make_diff_entry("URL", "tisort", "temiz", merge_key::PRODUCT_HANDLE),
+                                            make_diff_entry("SEO Başlığı", "", "Yeni SEO", merge_key::PRODUCT_SEO_TITLE)}}};
+}
+
+TEST(EditorPlan, AFieldNotEditedKeepsWhatIsStagedForItAndAnEditedOneTakesTheEditorsValue) {
+    json::object stored = STORED;
+    stored["seo"] = json::object{{"title", ""}, {"description", "Kayıtlı açıklama"}};
+    // The merchant edited the handle (back to the stored one) and the meta
+    // description; title and SEO title were not touched.
+    PendingPlan plan = empty_editor_plan(stored, {});
+    plan["payload"].as_object()["seo"] = json::object{{"title", ""}, {"description", "Yeni meta"}};
+    plan["diff"].as_array().push_back(
+        make_diff_entry("SEO Meta Açıklaması", "Kayıtlı açıklama", "Yeni meta", merge_key::PRODUCT_SEO_DESCRIPTION));
+    const std::set<std::string> edited{merge_key::PRODUCT_HANDLE.data(), merge_key::PRODUCT_SEO_DESCRIPTION.data()};
+    keep_staged_parts_not_edited(plan, later_plan(), stored, {edited, false, {}});
+
+    const json::object& payload = json::get_object(plan, "payload");
+    EXPECT_EQ(json::get_string(payload, "title"), "Temizlendi");
+    EXPECT_FALSE(json::find(payload, "handle"));
+    EXPECT_FALSE(json::find(payload, "redirectNewHandle"));
+    EXPECT_EQ(json::get_object(payload, "seo"), (json::object{{"title", "Yeni SEO"}, {"description", "Yeni meta"}}));
+    EXPECT_EQ(diff_keys(plan), (json::array{"SEO Meta Açıklaması", "Ürün Adı", "SEO Başlığı"}));
+
+    // With nothing staged, a field not edited stages nothing, even when the
+    // editor's value differs from the stored one (the store changed since
+    // the editor was filled).
+    PendingPlan stale = empty_editor_plan(stored, {});
+    stale["payload"].as_object()["vendor"] = "Eski marka";
+    stale["payload"].as_object()["seo"] = json::object{{"title", "Eski"}, {"description", "Kayıtlı açıklama"}};
+    stale["diff"].as_array().push_back(make_diff_entry("Marka", "", "Eski marka", merge_key::PRODUCT_VENDOR));
+    stale["diff"].as_array().push_back(make_diff_entry("SEO Başlığı", "", "Eski", merge_key::PRODUCT_SEO_TITLE));
+    keep_staged_parts_not_edited(stale, empty_editor_plan(stored, {}), stored, {{}, false, {}});
+    EXPECT_EQ(json::get_object(stale, "payload"), (json::object{{"id", "p1"}}));
+    EXPECT_TRUE(json::get_array(stale, "diff").empty());
+}
+
+TEST(EditorPlan, EditedFieldKeysNameTheFieldsThatDifferFromTheFill) {
+    ProductEditorFields filled;
+    filled.title = "A";
+    filled.category_id = "gid://shopify/TaxonomyCategory/aa";
+    ProductEditorFields now = filled;
+    EXPECT_TRUE(edited_field_keys(filled, now).empty());
+    now.title = "B";
+    now.category_name = "Giyim";
+    now.meta_description = "m";
+    EXPECT_EQ(edited_field_keys(filled, now),
+              (std::set<std::string>{merge_key::PRODUCT_TITLE.data(), merge_key::PRODUCT_CATEGORY.data(),
+                                     merge_key::PRODUCT_SEO_DESCRIPTION.data()}));
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST_F(ApplyRunTest, EachPlanSendsItsProductUpdateThenOneVariantUpdateWithItsKey
     EXPECT_TRUE(outcome.kept.empty());
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.written_ids, (std::vector<std::string>{"p1", "p2"}));
+    EXPECT_EQ(outcome.product_written_ids, std::vector<std::string>{"p1"});  // p2 had only variants
     EXPECT_EQ(progress.back().first, 100.0);
     EXPECT_EQ(progress.back().second, "Ürün/varyant güncelleme • 4/4");
     EXPECT_EQ(rows.front(), "Ürün güncelle|İŞLENİYOR|1/4");
@@ -160,6 +161,7 @@ TEST_F(ApplyRunTest, AFailedPartStaysWithItsKeysAndARetrySendsOnlyThatPart) {
     EXPECT_EQ(json::dump_line(kept.at("payload")), R"({"id": "p1"})");  // the written product part left
     EXPECT_EQ(kept.at("variant_updates").as_array().size(), 2u);
     EXPECT_EQ(json::dump_line(kept.at("_write_keys")), json::dump_line(keys));
+    EXPECT_EQ(first.product_written_ids, std::vector<std::string>{"p1"});
 
     FakeChannel retry;
     const ProductApplyOutcome second = run_product_apply(plans_in_staging_order(first.kept), retry.sender(), report());
@@ -188,6 +190,7 @@ TEST_F(ApplyRunTest, OnlyARealResultIsWritten) {
         EXPECT_EQ(outcome.errors[0], "Ürün p1: " + error);
         EXPECT_TRUE(outcome.kept.contains("p1")) << error;
         EXPECT_TRUE(outcome.written_ids.empty());
+        EXPECT_TRUE(outcome.product_written_ids.empty());
         EXPECT_EQ(product_apply_result_text(outcome),
                   ui_text("runtime.product_apply_nothing_written", {{"errors", "1"}}) + "\n\n" + outcome.errors[0]);
     }

@@ -4,9 +4,12 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/pending/pending_map.h"
+#include "desktop/products/editor/plan_preview_window.h"
+#include "desktop/products/editor/product_editor_staging.h"
 #include "tests/desktop/product_editor_support.h"
 #include "tests/desktop/screenshot_support.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace tessellor {
@@ -62,6 +65,21 @@ void shoot_in(const std::string& language, const std::string& suffix) {
         QTest::qWait(50);
         save_screenshot(w.app.get(), std::string("product_editor_") + page + suffix);
     }
+
+    // The preview of the editor plan.
+    w.editor().vendor_entry->setText("Ege Tekstil");
+    w.editor().title_entry->setText("Pamuk Tişört • Yeni");
+    preview_current_product_changes(*w.app);
+    PlanPreviewWindow* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<PlanPreviewWindow*>(top); window && window->isVisible()) preview = window;
+    }
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    EXPECT_EQ(preview->change_list->topLevelItemCount(), 2);
+    pump();
+    save_screenshot(preview, "product_editor_preview" + suffix);
+    preview->close();
 }
 
 TEST(ProductEditorScreenshots, TheFourPagesInTurkishAndEnglish) {

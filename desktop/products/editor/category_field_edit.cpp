@@ -16,6 +16,8 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace tessellor {
 void _edit_selected_category_metafield_for_app(ManagerApp& app) {
     ProductEditor* editor = app.product_editor;
@@ -62,8 +64,16 @@ void _edit_selected_category_metafield_for_app(ManagerApp& app) {
     }
 }
 
-void _forget_written_product_edits_for_app(ManagerApp& app, const std::vector<std::string>& product_ids) {
-    for (const auto& id : product_ids) app.product_category_field_edits.erase(id);
+void _after_product_apply_run_for_app(ManagerApp& app, const std::vector<std::string>& product_written_ids,
+                                      const std::vector<std::string>& run_ids) {
+    for (const auto& id : product_written_ids) app.product_category_field_edits.erase(id);
+    const std::string shown = _selected_product_id_for_app(app);
+    if (shown.empty() || shown != app.product_editor_pid) return;
+    if (std::find(run_ids.begin(), run_ids.end(), shown) == run_ids.end()) return;
+    // The shown product was written to: its detail is read again, so its
+    // lists and category fields show what the store holds now.
+    app.product_collections_ready_pid.clear();
+    _ensure_product_editor_detail_async_for_app(app, true);
 }
 
 }  // namespace tessellor

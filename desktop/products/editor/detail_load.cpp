@@ -119,10 +119,16 @@ void _apply_product_editor_detail_for_app(ManagerApp& app, const std::string& pr
     const ProductEditorDetail effective = _effective_product_detail_with_pending_for_app(app, product_id, detail);
     const PendingPlan* plan = find_pending_plan(app.product_pending, product_id);
     const json::object payload = plan ? json::get_object(*plan, "payload") : json::object{};
+    // A detail shown again (a page switch) keeps the collections edited and
+    // not yet staged.
+    const bool edited = app.product_collections_ready_pid == product_id &&
+                        app.product_manual_collection_selected_ids != app.product_manual_collection_shown_ids;
     app.product_collections_ready_pid = product_id;
-
-    const std::vector<std::string> selection = manual_collection_selection(detail, payload);
-    app.product_manual_collection_selected_ids = {selection.begin(), selection.end()};
+    if (!edited) {
+        const std::vector<std::string> selection = manual_collection_selection(detail, payload);
+        app.product_manual_collection_selected_ids = {selection.begin(), selection.end()};
+        app.product_manual_collection_shown_ids = app.product_manual_collection_selected_ids;
+    }
     _render_product_manual_collections_for_app(app);
 
     QTreeWidget* smart = editor->product_smart_collections_tree;

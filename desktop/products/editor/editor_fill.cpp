@@ -25,6 +25,7 @@ namespace {
 // The lists of the previous product go: collections, variants, category fields.
 void clear_product_lists(ManagerApp& app) {
     app.product_manual_collection_selected_ids.clear();
+    app.product_manual_collection_shown_ids.clear();
     app.product_smart_collection_row_map.clear();
     app.product_collections_ready_pid.clear();
     _render_product_manual_collections_for_app(app);
@@ -46,6 +47,9 @@ void _build_product_editor_ui_for_app(ManagerApp& app, QWidget* frame) {
         _show_selected_product_in_editor_for_app(app, product, load_details);
     };
     app.discard_product_changes = [&app] { discard_product_changes(app); };
+    app.after_product_apply_run = [&app](const std::vector<std::string>& written, const std::vector<std::string>& run) {
+        _after_product_apply_run_for_app(app, written, run);
+    };
     // The editor shows one store's product: a change of shop or account empties it.
     app.page_session_resets["product_editor"] = [&app] { _clear_product_editor_for_app(app); };
     _render_product_manual_collections_for_app(app);
@@ -62,6 +66,10 @@ void _connect_product_editor_lists_for_app(ManagerApp& app) {
     QObject::connect(editor->edit_category_field_btn, &QPushButton::clicked, editor, edit_field);
     QObject::connect(editor->stage_variant_btn, &QPushButton::clicked, editor,
                      guard_command(app, "Varyant", [&app] { _stage_selected_variant_for_app(app); }));
+    QObject::connect(editor->save_current_product_btn, &QPushButton::clicked, editor,
+                     guard_command(app, "Ürün", [&app] { stage_current_product(app); }));
+    QObject::connect(editor->preview_btn, &QPushButton::clicked, editor,
+                     guard_command(app, "Ürün", [&app] { preview_current_product_changes(app); }));
     QObject::connect(editor->attach_media_btn, &QPushButton::clicked, editor,
                      guard_command(app, "Varyant Görseli", [&app] { _choose_variant_media_for_app(app); }));
 }
@@ -93,6 +101,7 @@ void _fill_product_editor(ManagerApp& app, const json::object& product) {
         clear_product_lists(app);
     }
     editor->set_values(product_editor_fields(product));
+    app.product_editor_filled_fields = editor->values();
     app.product_editor_status_var.set("");
     app.product_detail_status_var.set(ui_text("Ürün ayrıntıları hazırlanıyor…"));
 }
@@ -104,6 +113,7 @@ void reload_product_editor(ManagerApp& app) {
     if (stored == app.product_by_id.end() || !stored->second) return;
     app.product_editor_cache.erase(id);
     app.product_category_field_edits.erase(id);
+    app.product_collections_ready_pid.clear();  // the detail read again shows the staged collections
     _fill_product_editor(app, *_product_with_pending(stored->second, app.product_pending));
     _ensure_product_editor_detail_async_for_app(app, true);
 }
@@ -116,6 +126,7 @@ void _clear_product_editor_for_app(ManagerApp& app) {
     if (!editor) return;
     clear_product_lists(app);
     editor->set_values(ProductEditorFields{});
+    app.product_editor_filled_fields = editor->values();
     editor->save_current_product_btn->setEnabled(false);
     app.product_editor_status_var.set("");
     app.product_detail_status_var.set(ui_text("Ürün seçildiğinde varyantlar ve koleksiyonlar yüklenir."));

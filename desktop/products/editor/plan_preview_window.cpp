@@ -3,6 +3,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/product_editor/category_field_edits.h"
 #include "catalog_core/text/unicode_text.h"
 #include "desktop/shell/column_fit.h"
 #include "desktop/shell/i18n_widgets.h"
@@ -26,6 +27,14 @@ std::string first_characters(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < SHOWN_CHARACTERS; ++i) text::append_utf8(out, points[i]);
     return out;
+}
+
+// The label in the interface language; a category field keeps its name.
+std::string shown_label(const std::string& label) {
+    if (label.starts_with(CATEGORY_FIELD_LABEL_PREFIX)) {
+        return ui_text("Kategori bilgisi • {label}", {{"label", label.substr(CATEGORY_FIELD_LABEL_PREFIX.size())}});
+    }
+    return ui_text(label);
 }
 
 }  // namespace
@@ -52,7 +61,7 @@ PlanPreviewWindow::PlanPreviewWindow(QWidget* parent, const PendingPlan& plan) :
     for (const auto& entry : json::get_array(plan, "diff")) {
         if (!entry.is_object()) continue;
         const json::object& e = entry.get_object();
-        new QTreeWidgetItem(change_list, QStringList{qs(ui_text(json::get_string(e, "label"))),
+        new QTreeWidgetItem(change_list, QStringList{qs(shown_label(json::get_string(e, "label"))),
                                                      qs(first_characters(json::get_string(e, "old"))),
                                                      qs(first_characters(json::get_string(e, "new")))});
     }

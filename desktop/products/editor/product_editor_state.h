@@ -7,6 +7,7 @@
 
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/product_editor/category_fields.h"
+#include "catalog_core/product_editor/editor_fields.h"
 #include "desktop/shell/observable.h"
 
 #include <QPointer>
@@ -28,13 +29,19 @@ struct ProductEditorState {
     TextVar product_editor_status_var;
     TextVar product_detail_status_var{ui_text("Ürün seçildiğinde varyantlar ve koleksiyonlar yüklenir.")};
 
-    // The product whose record the fields show ("" before the first).
+    // The product whose record the fields show ("" before the first), and
+    // the fields as they were filled (or last staged): a field that still
+    // holds this value was not edited, and staging keeps its staged part.
     std::string product_editor_pid;
+    ProductEditorFields product_editor_filled_fields;
 
     // The manual collections the product is to be in, as edited; the row
     // number of the manual list -> collection id; the automatic list's row
     // key -> collection id.
     std::set<std::string> product_manual_collection_selected_ids;
+    // The selection as the detail showed it (or as last staged): while the
+    // selection equals it, the collections were not edited.
+    std::set<std::string> product_manual_collection_shown_ids;
     std::vector<std::string> product_manual_collection_row_ids;
     std::map<std::string, std::string> product_smart_collection_row_map;
     // The product whose detail last filled the collection lists; collection
