@@ -3,6 +3,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/text/normalizers.h"
+#include "catalog_core/workbook/workbook_metadata.h"
 #include "catalog_core/workbook/workbook_load.h"
 #include "catalog_core/workbook/xlsx_reader.h"
 
@@ -88,6 +89,17 @@ ExtraSheetRows _read_simple_excel_sheet(const xlsx::WorkbookReader& workbook, st
     return rows;
 }
 
+std::string product_main_sheet_name(const xlsx::WorkbookReader& workbook) {
+    const WorkbookMetadata meta = _read_excel_metadata(workbook);
+    if (meta.describes(PRODUCT_EXCEL_ENTITY)) {
+        if (const auto index = workbook.find_sheet(normalize_excel_text(meta.get("main_sheet")))) {
+            return workbook.sheets()[*index].name;
+        }
+    }
+    const auto found = _find_localized_sheet(workbook, PRODUCT_EXCEL_SHEET);
+    return found ? workbook.sheets()[*found].name : std::string();
+}
+
 std::vector<LabelledExcelRow> read_product_rows(const xlsx::WorkbookReader& workbook) {
     std::vector<LabelledExcelRow> rows =
         _read_localized_excel_rows(workbook, PRODUCT_EXCEL_ENTITY, PRODUCT_EXCEL_COLUMNS, PRODUCT_EXCEL_SHEET);
@@ -121,6 +133,7 @@ ProductWorkbook read_product_workbook(const std::filesystem::path& path) {
     const xlsx::WorkbookReader workbook = load_checked_workbook(path, xlsx::FormulaMode::CachedValue);
     ProductWorkbook out;
     out.rows = read_product_rows(workbook);
+    out.main_sheet = product_main_sheet_name(workbook);
     out.extras = read_product_extras(workbook);
     return out;
 }

@@ -53,6 +53,7 @@ struct ProductWorkbookExtras {
 };
 
 struct ProductWorkbook {
+    std::string main_sheet;              // the main sheet's name in the file
     std::vector<LabelledExcelRow> rows;  // main-sheet rows that have a product id
     ProductWorkbookExtras extras;
 };
@@ -65,6 +66,10 @@ ProductWorkbookExtras read_product_xlsx_extras(const std::filesystem::path& path
 // Both from one load of the file.
 ProductWorkbook read_product_workbook(const std::filesystem::path& path);
 
+// The name of the sheet the main-sheet rows are read from: the one the
+// product metadata names when the workbook has it, else the sheet found by
+// its Turkish name; empty when there is none.
+std::string product_main_sheet_name(const xlsx::WorkbookReader& workbook);
 // The main-sheet rows of a loaded workbook that have a product id.
 std::vector<LabelledExcelRow> read_product_rows(const xlsx::WorkbookReader& workbook);
 // The extra sheets of a loaded workbook.

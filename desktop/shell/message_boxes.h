@@ -54,7 +54,8 @@ MessageBoxDetailHandler set_message_box_detail_handler(MessageBoxDetailHandler h
 // File types: (label, patterns separated by spaces); labels are translated.
 using FileTypes = std::vector<std::pair<std::string, std::string>>;
 
-enum class DialogKind { open_file, save_file, choose_folder, open_files, ask_string, ask_integer, ask_float, ask_text };
+// choose_item: a choice from a list (the answer is the chosen item's text).
+enum class DialogKind { open_file, save_file, choose_folder, open_files, ask_string, ask_integer, ask_float, ask_text, choose_item };
 
 // Empty result: the user cancelled.
 std::string askopenfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes = {},

@@ -1,0 +1,36 @@
+#pragma once
+// The Product Center's command "Excel Yükle / Önizle": an edited product
+// workbook read on a worker behind the busy window, every main-sheet row
+// reviewed against the stored product, the extra sheets turned into changes,
+// then the preview of the rows that change something.
+
+#include "catalog_core/products/product_excel_review.h"
+
+#include <filesystem>
+
+class QWidget;
+
+namespace tessellor {
+
+class ManagerApp;
+
+// Window thread: asks for the file and starts the load.
+void load_product_excel_changes(ManagerApp& app);
+// The load of a chosen file (window thread).
+void _load_product_excel_file_for_app(ManagerApp& app, const std::filesystem::path& path);
+
+// Reviews the items of product_excel_review again against the stored products
+// and rebuilds product_excel_plan. A review error shows the error box "Ürün
+// Excel" over parent (the window when null) and leaves both as they were;
+// false then. Window thread.
+bool _rebuild_product_excel_plan(ManagerApp& app, QWidget* parent = nullptr);
+// The same over the given items, which become product_excel_review when every
+// row passes (a skip or an edited row).
+bool _rebuild_product_excel_plan(ManagerApp& app, json::array review, QWidget* parent);
+
+// The row review over the window's stored products, or over a snapshot of
+// them (for workers).
+ProductRowReview _product_row_review_for_app(ManagerApp& app);
+ProductRowReview _product_row_review_for_app(ManagerApp& app, RecordMap products);
+
+}  // namespace tessellor

@@ -1,0 +1,267 @@
+#include "desktop/products/product_excel_preview.h"
+
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/pending/pending_map.h"
+#include "catalog_core/products/product_excel_review.h"
+#include "catalog_core/products/product_workbook_format.h"
+#include "catalog_core/text/normalizers.h"
+#include "desktop/changes/excel_preview_help.h"
+#include "desktop/changes/pending_controls.h"
+#include "desktop/products/product_excel_load.h"
+#include "desktop/products/product_excel_row_editor.h"
+#include "desktop/shell/i18n_widgets.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/shell/message_boxes.h"
+#include "desktop/shell/qt_text.h"
+#include "desktop/shell/theme.h"
+#include "desktop/shell/threading.h"
+#include "desktop/store/catalog_views.h"
+#include "desktop/store/tenant_guards.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace tessellor {
+
+const std::vector<int> PREVIEW_PRODUCT_COLUMNS = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+
+namespace {
+
+constexpr const char* TITLE = "Ürün Excel";
+constexpr const char* CHANGED_BACKGROUND = "#FFF2CC";
+
+int column_width(const std::string& label) {
+    if (label == "Ürün Adı") return 230;
+    if (label == "Açıklama" || label == "SEO Meta Açıklaması") return 300;
+    if (label == "Etiketler") return 250;
+    if (label == "Shopify Kategori") return 320;
+    return 170;
+}
+
+// A turn of the wheel moves the list by minus the floor of the delta over
+// 120, in rows: a small turn downwards still moves one row.
+class PreviewWheel : public QObject {
+public:
+    explicit PreviewWheel(QTreeView* list) : QObject(list), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+        const double delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int units = -static_cast<int>(std::floor(delta / 120.0));
+        QScrollBar* bar = list_->verticalScrollBar();
+        bar->setValue(bar->value() + units);
+        return true;
+    }
+
+private:
+    QTreeView* list_;
+};
+
+std::vector<ProductPreviewModel::Row> preview_rows(const json::array& review) {
+    std::vector<ProductPreviewModel::Row> rows;
+    for (std::size_t i = 0; i < review.size(); ++i) {
+        const ReviewItem& item = review[i].as_object();
+        if (!review_item_changed(item)) continue;
+        ProductPreviewModel::Row row{static_cast<int>(i), {ui_text("excel.preview.changed"), review_item_changed_labels(item)}};
+        const json::object& cells = json::get_object(item, "source_row");
+        for (int column : PREVIEW_PRODUCT_COLUMNS) {
+            const json::value* v = json::find(cells, PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label);
+            row.cells.push_back(v ? normalize_excel_text(*v) : std::string());
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::size_t changed_field_count(const json::array& review) {
+    std::size_t n = 0;
+    for (const auto& item : review) n += review_item_changed_count(item.as_object());
+    return n;
+}
+
+}  // namespace
+
+void ProductPreviewModel::set_rows(std::vector<Row> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int ProductPreviewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ProductPreviewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2 + static_cast<int>(PREVIEW_PRODUCT_COLUMNS.size());
+}
+
+QVariant ProductPreviewModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole) return qs(row.cells[static_cast<std::size_t>(index.column())]);
+    if (role == Qt::BackgroundRole) return QBrush(QColor(CHANGED_BACKGROUND));
+    if (role == Qt::TextAlignmentRole && index.column() == 0) return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant ProductPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section == 0) return qs(ui_text("Durum"));
+    if (section == 1) return qs(ui_text("excel.preview.changed_fields"));
+    const int column = PREVIEW_PRODUCT_COLUMNS[static_cast<std::size_t>(section - 2)];
+    return qs(ui_text(PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label));
+}
+
+ProductExcelPreview::ProductExcelPreview(ManagerApp& app) : QWidget(&app, Qt::Window), app_(app) {
+    setObjectName("productExcelPreview");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(qs(ui_text("Ürün Excel • Önizleme")));
+    resize(1420, 740);
+    setMinimumSize(1020, 520);
+    const auto guarded = [this](std::function<void()> fn) { return guard_callback(this, TITLE, std::move(fn)); };
+
+    auto* column = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    const json::array& review = app.product_excel_review;
+    std::vector<ProductPreviewModel::Row> rows = preview_rows(review);
+    summary = text_label(this,
+                         ui_text("excel.preview.product_summary", {{"count", std::to_string(rows.size())},
+                                                                   {"fields", std::to_string(changed_field_count(review))}}),
+                         TL_TEXT, nullptr, 14, true);
+    top->addWidget(summary);
+    top->addWidget(text_label(this, ui_text("excel.preview.not_written"), "#8a1c1c", nullptr, 10));
+    top->addStretch(1);
+    column->addLayout(top);
+    column->addWidget(text_label(this, ui_text("excel.preview.standard_hint"), "#555555", nullptr, 9, false, 1000));
+
+    auto* content = new QWidget(this);
+    auto* content_row = new QHBoxLayout(content);
+    content_row->setContentsMargins(0, 0, 0, 0);
+    model = new ProductPreviewModel(this);
+    model->set_rows(std::move(rows));
+    list = new QTreeView(content);
+    list->setObjectName("productExcelPreviewList");
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->header()->setStretchLastSection(false);
+    list->header()->resizeSection(0, 90);
+    list->header()->resizeSection(1, 230);
+    for (std::size_t i = 0; i < PREVIEW_PRODUCT_COLUMNS.size(); ++i) {
+        const auto& label = PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(PREVIEW_PRODUCT_COLUMNS[i])].label;
+        list->header()->resizeSection(static_cast<int>(i) + 2, column_width(label));
+    }
+    list->viewport()->installEventFilter(new PreviewWheel(list));
+    connect(list, &QTreeView::doubleClicked, this, guarded([this] { edit_selected(); }));
+    content_row->addWidget(list, 1);
+    _excel_preview_help_box(content);
+    column->addWidget(content, 1);
+
+    auto* buttons = new QHBoxLayout;
+    edit_btn = make_button(this, "excel.preview.edit_selected_row", guarded([this] { edit_selected(); }));
+    skip_btn = make_button(this, "excel.preview.skip_row", guarded([this] { skip_selected(); }));
+    close_btn = make_button(this, "common.close", [this] { close(); });
+    stage_btn = make_button(this, "DEĞİŞİKLİKLERİ HAZIRLA", guarded([this] { stage(); }), "Primary.TButton");
+    stage_btn->setEnabled(!app.product_excel_plan.empty());
+    buttons->addWidget(edit_btn);
+    buttons->addWidget(skip_btn);
+    buttons->addStretch(1);
+    buttons->addWidget(close_btn);
+    buttons->addWidget(stage_btn);
+    column->addLayout(buttons);
+}
+
+int ProductExcelPreview::selected_item() const {
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return -1;
+    return model->rows()[static_cast<std::size_t>(selected.front().row())].item;
+}
+
+void ProductExcelPreview::edit_selected() {
+    const int item = selected_item();
+    if (item < 0) return;
+    _edit_product_excel_row(app_, this, item);
+}
+
+void ProductExcelPreview::skip_selected() {
+    const int item = selected_item();
+    if (item < 0) return;
+    json::array review = app_.product_excel_review;
+    review.erase(review.begin() + item);
+    if (!_rebuild_product_excel_plan(app_, std::move(review), this)) return;
+    ManagerApp& app = app_;
+    close();
+    if (!app.product_excel_plan.empty()) {
+        _show_product_preview(app);
+    } else {
+        showinfo(&app, TITLE, "excel.preview.none_left");
+    }
+}
+
+void ProductExcelPreview::stage() { stage_product_excel_changes(app_, this); }
+
+ProductExcelPreview* _product_preview_for_app(ManagerApp& app) {
+    for (auto* preview : app.findChildren<ProductExcelPreview*>(Qt::FindDirectChildrenOnly)) {
+        if (preview->isVisible()) return preview;
+    }
+    return nullptr;
+}
+
+void _show_product_preview(ManagerApp& app) {
+    // A closed preview goes away once its own commands have returned.
+    for (auto* open : app.findChildren<ProductExcelPreview*>(Qt::FindDirectChildrenOnly)) open->close();
+    bool any = false;
+    for (const auto& item : app.product_excel_review) any = any || review_item_changed(item.as_object());
+    if (!any) {
+        showinfo(&app, TITLE, "excel.preview.no_changes");
+        return;
+    }
+    auto* preview = new ProductExcelPreview(app);
+    preview->show();
+}
+
+void stage_product_excel_changes(ManagerApp& app, QWidget* preview) {
+    if (app.product_excel_plan.empty()) return;
+    if (!_require_verified_shop_for_change(app, preview)) return;
+    for (const auto& plan : app.product_excel_plan) {
+        if (plan.is_object()) merge_into_pending(app.product_pending, plan.get_object());
+    }
+    const std::size_t count = app.product_excel_plan.size();
+    if (preview) {
+        try {
+            preview->close();
+        } catch (...) {
+            // The changes are staged whether or not the window closes.
+        }
+    }
+    _update_pending_controls(app, "product");
+    _refresh_nav_target_if_dirty_for_app(app, 2, true);
+    showinfo(&app, TITLE,
+             ui_text("{count} ürünün değişiklikleri hazırlandı.\n\nShopify'a göndermek için üstteki 'Değişiklikleri "
+                     "Shopify'a Uygula' düğmesini kullanın.",
+                     {{"count", std::to_string(count)}}));
+}
+
+void apply_product_excel_changes(ManagerApp& app, QWidget* preview) { stage_product_excel_changes(app, preview); }
+
+}  // namespace tessellor

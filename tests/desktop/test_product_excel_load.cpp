@@ -1,0 +1,351 @@
+// Loading an edited product workbook against the fake store, black-box: the
+// workbook is exported, edited with Debian's python3 and openpyxl (or saved
+// again by LibreOffice), loaded, and what the preview shows and what staging
+// stores are checked; also skips and cell edits in the preview, a rebuild
+// that fails, a refused row, an extra sheet without a store, and the caches.
+#include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
+#include "catalog_core/base/store_profile.h"
+#include "catalog_core/catalog/read_channel.h"
+#include "catalog_core/pending/pending_map.h"
+#include "catalog_core/product_editor/product_editor_reads.h"
+#include "catalog_core/products/product_workbook_writer.h"
+#include "desktop/products/product_excel_load.h"
+#include "desktop/products/product_excel_preview.h"
+#include "desktop/products/product_excel_row_editor.h"
+#include "desktop/shell/activity_row.h"
+#include "desktop/shell/manager_app.h"
+#include "desktop/store/catalog_cache.h"
+#include "desktop/products/product_excel_sections.h"
+#include "tests/desktop/pages_test_support.h"
+#include "tests/desktop/screenshot_support.h"
+#include "tests/desktop/shell_test_support.h"
+#include "tests/support/fake_backend_fixture.h"
+#include "tests/support/product_editor_fixtures.h"
+#include "tests/support/product_workbook_fixtures.h"
+#include "tests/support/temp_data_dir.h"
+#include "tests/support/xlsx_fixtures.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace tessellor {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+const auto* const packs = ::testing::AddGlobalTestEnvironment(new ShippedPacksEnvironment);
+
+// Sets cells of the workbook with openpyxl and saves it: [[sheet index, cell, value], ...].
+const char* OPENPYXL_EDIT = R"py(
+import json, sys
+import openpyxl
+path, edits = sys.argv[1], json.loads(sys.argv[2])
+wb = openpyxl.load_workbook(path)
+for sheet, cell, value in edits:
+    wb.worksheets[sheet][cell] = value
+wb.save(path)
+print("ok")
+)py";
+
+class ProductExcelLoadTest : public ::testing::Test {
+protected:
+    ProductExcelLoadTest() {
+        {
+            auto guard = backend.fake.lock();
+            FakeCatalog& catalog = backend.fake.catalog(FAKE_SHOP);
+            add_editor_product(catalog, 7, {.variants = 3, .media = 2, .collections = 0});
+            add_editor_product(catalog, 8, {.variants = 1, .media = 1, .collections = 0});
+            catalog.products[1].as_object()["descriptionHtml"] = "<p>- İndirimli ürün</p><p>+ yıkanabilir</p>";
+            RecordList stored;
+            for (const auto& p : catalog.products) stored.push_back(record(p.as_object()));
+            install_catalog_list(app.products, &app.product_by_id, std::move(stored));
+        }
+        app._account_user_id.set(FAKE_USER_ID);
+        app._active_shop_id.set(FAKE_SHOP_ID);
+        app.client.set(std::make_shared<SecureBackendShopifyClient>(FAKE_SHOP, backend.client(), backend.sign_in()));
+        app.shop_info.set(json::object{{"name", "Demo"}});
+        previous_dialogs = set_dialog_handler([this](const DialogRequest& request) -> std::optional<std::string> {
+            dialogs.push_back(request);
+            if (answers.empty()) return std::nullopt;
+            std::optional<std::string> answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+        backend.fake.clear_log();
+    }
+    ~ProductExcelLoadTest() override { set_dialog_handler(previous_dialogs); }
+
+    // The stored products exported (with their variants when asked).
+    fs::path exported(bool variants = false) {
+        ProductExportOptions options;
+        if (variants) {
+            options.sections = {"basic", "seo", "category", "variants"};
+            const ShopifyRead read = read_channel(app.client.get());
+            for (const auto& p : app.products) {
+                const std::string id = json::get_string(*p, "id");
+                options.details.emplace(id, get_product_editor_detail(read, id));
+            }
+        }
+        const fs::path file = files.path() / ("urunler" + std::to_string(++count) + ".xlsx");
+        export_products_xlsx(file, app.products, options);
+        return file;
+    }
+
+    void edit(const fs::path& file, const json::array& edits) {
+        EXPECT_EQ(run_python(OPENPYXL_EDIT, {file.string(), json::dump_compact(edits)}), "ok\n");
+    }
+
+    // Loads the file to its end: the preview, a box, or the failure.
+    void load(const fs::path& file) {
+        const std::size_t before = boxes.boxes().size();
+        _load_product_excel_file_for_app(app, file);
+        ASSERT_TRUE(pump_until(
+            [&] { return !_busy_operation_running_for_app(app) && (boxes.boxes().size() > before || preview()); }, 20000));
+        pump();
+    }
+
+    ProductExcelPreview* preview() { return _product_preview_for_app(app); }
+
+    std::vector<std::string> preview_cells(int column) {
+        std::vector<std::string> out;
+        auto* p = preview();
+        if (!p) return out;
+        for (int r = 0; r < p->model->rowCount(); ++r) out.push_back(p->model->index(r, column).data().toString().toStdString());
+        return out;
+    }
+
+    void select_preview_row(int row) {
+        auto* p = preview();
+        p->list->selectionModel()->setCurrentIndex(p->model->index(row, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    ActivityRow last_activity() {
+        pump();
+        std::lock_guard guard(app.activity_lock);
+        return app.activity_rows.empty() ? ActivityRow{} : app.activity_rows.at(app.activity_rows.ids().back());
+    }
+
+    const json::object& staged(const std::string& id) { return *find_pending_plan(app.product_pending, id); }
+
+    const std::string P7 = editor_product_gid(7);
+    const std::string P8 = editor_product_gid(8);
+
+    TempDataDir data;
+    const bool turkish = (save_store_profile(json::object{{"language", "tr"}}), true);
+    TempDir program;
+    ProgramWithTaxonomy taxonomy{program.path()};
+    TempDir files;
+    int count = 0;
+    FakeBackendFixture backend;
+    BoxRecorder boxes;
+    std::vector<DialogRequest> dialogs;
+    std::vector<std::optional<std::string>> answers;
+    DialogHandler previous_dialogs;
+    ManagerApp app;
+};
+
+TEST_F(ProductExcelLoadTest, AnUneditedWorkbookStagesNothingAlsoAfterOpenpyxlAndLibreOffice) {
+    const fs::path plain = exported(true);
+    const fs::path by_openpyxl = exported(true);
+    edit(by_openpyxl, json::array{});
+    const fs::path lo_dir = files.path() / "lo";
+    fs::create_directories(lo_dir);
+    const fs::path original = exported(true);
+    libreoffice_resave({original}, lo_dir);
+    for (const fs::path& file : {plain, by_openpyxl, lo_dir / original.filename()}) {
+        const std::size_t before = boxes.boxes().size();
+        load(file);
+        ASSERT_EQ(boxes.boxes().size(), before + 1) << file;
+        EXPECT_EQ(boxes.boxes().back().title, "Ürün Excel");
+        EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.no_changes")) << file;
+        EXPECT_EQ(preview(), nullptr);
+        EXPECT_TRUE(app.product_excel_plan.empty());
+        EXPECT_EQ(app.product_excel_review.size(), 2u);
+        EXPECT_EQ(last_activity().status, "TAMAMLANDI");
+    }
+    EXPECT_TRUE(app.product_pending.empty());
+}
+
+TEST_F(ProductExcelLoadTest, OneChangedTitleGivesOnePreviewRowAndStagesThatField) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Yeni Ürün Adı"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview_cells(1), std::vector<std::string>{"Ürün adı"});
+    EXPECT_EQ(preview_cells(2), std::vector<std::string>{"Yeni Ürün Adı"});
+    EXPECT_EQ(preview_cells(0), std::vector<std::string>{ui_text("excel.preview.changed")});
+    ASSERT_EQ(app.product_excel_plan.size(), 1u);
+
+    preview()->stage();
+    pump();
+    EXPECT_EQ(preview(), nullptr);
+    ASSERT_NE(find_pending_plan(app.product_pending, P7), nullptr);
+    EXPECT_EQ(json::dump_line(json::get_object(staged(P7), "payload")),
+              json::dump_line(json::object{{"id", P7}, {"title", "Yeni Ürün Adı"}}));
+    EXPECT_EQ(boxes.boxes().back().title, "Ürün Excel");
+    EXPECT_EQ(boxes.boxes().back().message.rfind("1 ürünün değişiklikleri hazırlandı.", 0), 0u);
+}
+
+TEST_F(ProductExcelLoadTest, SkipsAndCellEditsChangeWhatIsStaged) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Birinci Yeni"}, json::array{0, "B3", "İkinci Yeni"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    ASSERT_EQ(preview_cells(2), (std::vector<std::string>{"Birinci Yeni", "İkinci Yeni"}));
+
+    select_preview_row(0);
+    preview()->skip_selected();
+    pump();
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview_cells(2), std::vector<std::string>{"İkinci Yeni"});
+
+    // The row editor: the vendor typed anew (one-line editor), the title kept.
+    select_preview_row(0);
+    answers = {std::string("Yeni Marka")};
+    QTimer::singleShot(0, [this] {
+        auto* editor = dynamic_cast<ProductExcelRowEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->edit_cell(0);  // the id stays read-only
+        editor->edit_cell(2);
+        EXPECT_TRUE(editor->save());
+    });
+    preview()->edit_selected();
+    pump();
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(boxes.boxes().back().title, ui_text("common.readonly"));
+    EXPECT_EQ(preview_cells(1), std::vector<std::string>{"Ürün adı, Marka"});
+    preview()->stage();
+    EXPECT_EQ(json::dump_line(json::get_object(staged(P8), "payload")),
+              json::dump_line(json::object{{"id", P8}, {"title", "İkinci Yeni"}, {"vendor", "Yeni Marka"}}));
+    EXPECT_EQ(find_pending_plan(app.product_pending, P7), nullptr) << "the skipped row is not staged";
+}
+
+TEST_F(ProductExcelLoadTest, EditingARowBackAndSkippingTheLastRow) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Birinci Yeni"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    select_preview_row(0);
+    answers = {std::string("Editor product 7")};
+    QTimer::singleShot(0, [] {
+        auto* editor = dynamic_cast<ProductExcelRowEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->edit_cell(1);
+        EXPECT_TRUE(editor->save());
+    });
+    preview()->edit_selected();
+    pump();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.no_changes"));
+
+    load(file);
+    select_preview_row(0);
+    preview()->skip_selected();
+    pump();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.none_left"));
+}
+
+TEST_F(ProductExcelLoadTest, VariantSheetChangesReachTheStagedPlan) {
+    const fs::path file = exported(true);
+    edit(file, json::array{json::array{2, "H2", "21.50"}});  // the first variant's price
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview_cells(1), std::vector<std::string>{"Fiyat"});
+    preview()->stage();
+    const json::array& updates = json::get_array(staged(P7), "variant_updates");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(json::dump_line(json::get_object(updates[0].as_object(), "payload")),
+              json::dump_line(json::object{{"id", editor_variant_gids(7, 3)[0]}, {"price", "21.50"}}));
+    EXPECT_TRUE(app.product_editor_cache.contains(P7)) << "the details read for the load stay for the editor";
+}
+
+TEST_F(ProductExcelLoadTest, AnExtraSheetWithoutAStoreAndARefusedRowEndTheLoad) {
+    const fs::path with_variants = exported(true);
+    app.client.set(nullptr);
+    load(with_variants);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
+    EXPECT_EQ(boxes.boxes().back().title, "Ürün Excel");
+    EXPECT_NE(boxes.boxes().back().message.find("Varyant Excel'i için önce Shopify mağazasına bağlanın."), std::string::npos);
+    EXPECT_EQ(last_activity().status, "HATA");
+    EXPECT_EQ(preview(), nullptr);
+
+    const fs::path unknown = exported();
+    edit(unknown, json::array{json::array{0, "A3", "gid://shopify/Product/1"}});
+    load(unknown);
+    EXPECT_NE(boxes.boxes().back().message.find("Ürünler sayfası, 3. satır: Product ID mağazada bulunamadı: gid://shopify/Product/1"),
+              std::string::npos)
+        << boxes.boxes().back().message;
+}
+
+TEST_F(ProductExcelLoadTest, ARebuildThatFailsShowsTheErrorAndKeepsThePlan) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Birinci Yeni"}, json::array{0, "B3", "İkinci Yeni"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    const std::string review_before = json::dump_line(app.product_excel_review);
+    const std::string plan_before = json::dump_line(app.product_excel_plan);
+    // The first product went from the store meanwhile: the rebuild of a skip refuses its row.
+    RecordList without_first(app.products.begin() + 1, app.products.end());
+    install_catalog_list(app.products, &app.product_by_id, std::move(without_first));
+    select_preview_row(1);
+    const std::size_t before = boxes.boxes().size();
+    preview()->skip_selected();
+    pump();
+    ASSERT_EQ(boxes.boxes().size(), before + 1);
+    EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
+    EXPECT_EQ(json::dump_line(app.product_excel_review), review_before);
+    EXPECT_EQ(json::dump_line(app.product_excel_plan), plan_before);
+    EXPECT_NE(preview(), nullptr) << "the preview stays";
+}
+
+TEST_F(ProductExcelLoadTest, StagingNeedsTheVerifiedShopAndThePreviewStays) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Yeni Ürün Adı"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    drop_tenant(app);
+    preview()->stage();
+    pump();
+    EXPECT_TRUE(app.product_pending.empty());
+    EXPECT_NE(preview(), nullptr);
+    EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::warning);
+}
+
+TEST_F(ProductExcelLoadTest, Screenshots) {
+    const fs::path file = exported(true);
+    edit(file, json::array{json::array{0, "B2", "Yeni Ürün Adı"}, json::array{0, "C3", "Yeni Marka"},
+                           json::array{2, "H2", "21.50"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    preview()->resize(1420, 740);
+    pump();
+    save_screenshot(preview(), "products_excel_preview");
+    select_preview_row(0);
+    QTimer::singleShot(0, [] {
+        auto* editor = dynamic_cast<ProductExcelRowEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        save_screenshot(editor, "products_excel_row_editor");
+        editor->reject();
+    });
+    preview()->edit_selected();
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<ProductExcelSectionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        save_screenshot(dialog, "products_excel_sections");
+        dialog->reject();
+    });
+    _ask_product_excel_sections_for_app(app);
+}
+
+}  // namespace
+}  // namespace tessellor
