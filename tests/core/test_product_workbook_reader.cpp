@@ -3,6 +3,7 @@
 // carries no metadata of its own, and the texts inside one cell.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
+#include "catalog_core/products/category_path_filter.h"
 #include "catalog_core/products/excel_cell_parts.h"
 #include "catalog_core/products/product_workbook_reader.h"
 #include "catalog_core/products/product_workbook_writer.h"
@@ -175,6 +176,17 @@ TEST(ProductWorkbookCells, MultiValuesOptionsAndAddresses) {
     EXPECT_EQ(_variant_media_summary(variant), "kırmızı.jpg • Kırmızı tişört | m2");
     EXPECT_EQ(_variant_media_urls(variant), "https://cdn.example.test/files/k%C4%B1rm%C4%B1z%C4%B1.jpg?v=1");
     EXPECT_EQ(_variant_media_summary(json::object{}), "—");
+}
+
+TEST(ProductWorkbookCells, TheCategoryPickerListHoldsAtMost800Matches) {
+    std::vector<TaxonomyCategory> categories;
+    for (int i = 0; i < 1000; ++i) categories.push_back({"gid://c/" + std::to_string(i), "Ev > Kupa " + std::to_string(i)});
+    categories.push_back({"gid://c/x", "Giyim > Tişörtler"});
+    const auto keys = category_path_keys(categories);
+    EXPECT_EQ(filter_category_paths(keys, "").size(), 800u);
+    EXPECT_EQ(filter_category_paths(keys, "  tisort ").front(), 1000u) << "Turkish letters and case do not matter";
+    EXPECT_EQ(filter_category_paths(keys, "kupa 99").size(), 11u);  // 99 and 990 to 999
+    EXPECT_TRUE(filter_category_paths(keys, "yok").empty());
 }
 
 TEST(ProductWorkbookCells, CategoryChoiceNamesBecomeTheirIds) {

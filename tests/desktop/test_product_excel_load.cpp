@@ -12,9 +12,11 @@
 #include "catalog_core/products/product_workbook_writer.h"
 #include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_excel_preview.h"
+#include "desktop/products/product_excel_pickers.h"
 #include "desktop/products/product_excel_row_editor.h"
 #include "desktop/shell/activity_row.h"
 #include "desktop/shell/manager_app.h"
+#include "catalog_core/account/auth_generation.h"
 #include "desktop/store/catalog_cache.h"
 #include "desktop/products/product_excel_sections.h"
 #include "tests/desktop/pages_test_support.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -319,6 +322,70 @@ TEST_F(ProductExcelLoadTest, StagingNeedsTheVerifiedShopAndThePreviewStays) {
     EXPECT_TRUE(app.product_pending.empty());
     EXPECT_NE(preview(), nullptr);
     EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::warning);
+}
+
+TEST_F(ProductExcelLoadTest, ReadsOfAShopThatIsNoLongerCurrentAreNotKept) {
+    const fs::path file = exported(true);
+    edit(file, json::array{json::array{2, "H2", "21.50"}});
+    FaultRule slow;
+    slow.path = "/functions/v1/shopify-graphql-read";
+    slow.operation = "ManagerProductEditorDetail";
+    slow.delay_ms = 500;
+    slow.times = -1;
+    backend.fake.add_fault(slow);
+    _load_product_excel_file_for_app(app, file);
+    _invalidate_tenant_generation_for_app(app);  // as a switch of shop does
+    ASSERT_TRUE(pump_until([&] { return !_busy_operation_running_for_app(app); }, 20000));
+    pump();
+    EXPECT_EQ(last_activity().status, "İPTAL");
+    EXPECT_TRUE(app.product_editor_cache.empty());
+    EXPECT_TRUE(app.product_excel_review.empty());
+    EXPECT_EQ(preview(), nullptr);
+}
+
+TEST_F(ProductExcelLoadTest, TheCategoryCellTakesAPathAndItsId) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Yeni Ürün Adı"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    ProductExcelRowEditor editor(app, preview(), 0);
+    answers = {std::string("Ev ve Bahçe > Dekorasyon"), std::string("Taslak")};
+    editor.edit_cell(4);
+    editor.edit_cell(11);
+    EXPECT_EQ(json::get_string(editor.copy(), "Shopify Kategori"), "Ev ve Bahçe > Dekorasyon");
+    EXPECT_EQ(json::get_string(editor.copy(), "Shopify Kategori ID"), "gid://shopify/TaxonomyCategory/hg-3");
+    EXPECT_EQ(json::get_string(editor.copy(), "Durum"), "Taslak");
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].kind, DialogKind::choose_item);
+    EXPECT_EQ(dialogs[1].prompt, ui_text("Aktif")) << "the status choice starts at the cell's word";
+}
+
+TEST_F(ProductExcelLoadTest, TheCategoryPickerFiltersAsTheMerchantTypes) {
+    const DialogHandler handler = set_dialog_handler(nullptr);
+    std::vector<std::string> shown_for_empty, shown_for_mug;
+    QTimer::singleShot(0, [&] {
+        QWidget* picker = QApplication::activeModalWidget();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->objectName(), "categoryPathPicker");
+        auto* list = picker->findChild<QTreeView*>();
+        auto rows = [list] {
+            std::vector<std::string> out;
+            for (int r = 0; r < list->model()->rowCount(); ++r) out.push_back(list->model()->index(r, 0).data().toString().toStdString());
+            return out;
+        };
+        ASSERT_TRUE(pump_until([&] { return list->model()->rowCount() > 0; }, 10000));
+        shown_for_empty = rows();
+        picker->findChild<QLineEdit*>()->setText("KUPA");
+        shown_for_mug = rows();
+        for (auto* button : picker->findChildren<QPushButton*>()) {
+            if (button->text() == "Seç") button->click();
+        }
+    });
+    const auto chosen = ask_category_path(app, &app);
+    set_dialog_handler(handler);
+    EXPECT_EQ(shown_for_empty.size(), 21u) << "every category of the list";
+    EXPECT_EQ(shown_for_mug, std::vector<std::string>{"Ev ve Bahçe > Mutfak ve Yemek > Sofra Gereçleri > Bardaklar > Kupalar"});
+    EXPECT_EQ(chosen, std::optional<std::string>("Ev ve Bahçe > Mutfak ve Yemek > Sofra Gereçleri > Bardaklar > Kupalar"));
 }
 
 TEST_F(ProductExcelLoadTest, Screenshots) {
