@@ -7,6 +7,7 @@
 #include "catalog_core/product_editor/product_editor_reads.h"
 #include "catalog_core/products/product_workbook_writer.h"
 #include "desktop/products/product_excel_sections.h"
+#include "desktop/products/product_list.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
@@ -119,6 +120,6 @@ void _export_products_excel_for_app(ManagerApp& app, const RecordList& ticked) {
     });
 }
 
-void export_products_excel(ManagerApp& app) { _export_products_excel_for_app(app, {}); }
+void export_products_excel(ManagerApp& app) { _export_products_excel_for_app(app, _selected_products(app)); }
 
 }  // namespace tessellor

@@ -9,7 +9,8 @@ namespace tessellor {
 
 class ManagerApp;
 
-// Window thread. The ticked products, as the Product Center lists them.
+// Window thread. The ticked products, as the Product Center lists them
+// (_selected_products).
 void export_products_excel(ManagerApp& app);
 // The same command for the given ticked products (window thread).
 void _export_products_excel_for_app(ManagerApp& app, const RecordList& ticked);

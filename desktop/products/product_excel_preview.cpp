@@ -11,13 +11,13 @@
 #include "desktop/changes/pending_controls.h"
 #include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_excel_row_editor.h"
+#include "desktop/products/product_list.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
-#include "desktop/store/catalog_views.h"
 #include "desktop/store/tenant_guards.h"
 
 #include <QBrush>
@@ -220,8 +220,22 @@ void ProductExcelPreview::skip_selected() {
 
 void ProductExcelPreview::stage() { stage_product_excel_changes(app_, this); }
 
+namespace {
+
+// The previews among the window's children (the class has no meta-object of
+// its own, so it is told apart by its type).
+std::vector<ProductExcelPreview*> previews_of(ManagerApp& app) {
+    std::vector<ProductExcelPreview*> out;
+    for (QWidget* child : app.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* preview = dynamic_cast<ProductExcelPreview*>(child)) out.push_back(preview);
+    }
+    return out;
+}
+
+}  // namespace
+
 ProductExcelPreview* _product_preview_for_app(ManagerApp& app) {
-    for (auto* preview : app.findChildren<ProductExcelPreview*>(Qt::FindDirectChildrenOnly)) {
+    for (auto* preview : previews_of(app)) {
         if (preview->isVisible()) return preview;
     }
     return nullptr;
@@ -229,7 +243,7 @@ ProductExcelPreview* _product_preview_for_app(ManagerApp& app) {
 
 void _show_product_preview(ManagerApp& app) {
     // A closed preview goes away once its own commands have returned.
-    for (auto* open : app.findChildren<ProductExcelPreview*>(Qt::FindDirectChildrenOnly)) open->close();
+    for (auto* open : previews_of(app)) open->close();
     bool any = false;
     for (const auto& item : app.product_excel_review) any = any || review_item_changed(item.as_object());
     if (!any) {
@@ -255,7 +269,7 @@ void stage_product_excel_changes(ManagerApp& app, QWidget* preview) {
         }
     }
     _update_pending_controls(app, "product");
-    _refresh_nav_target_if_dirty_for_app(app, 2, true);
+    refresh_product_list(app);
     showinfo(&app, TITLE,
              ui_text("{count} ürünün değişiklikleri hazırlandı.\n\nShopify'a göndermek için üstteki 'Değişiklikleri "
                      "Shopify'a Uygula' düğmesini kullanın.",

@@ -6,6 +6,7 @@
 #include "desktop/products/product_apply_run.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/products/product_excel_export.h"
+#include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_list.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
@@ -44,8 +45,9 @@ void wire_list(ManagerApp& app, ProductCenterPage* page) {
 }  // namespace
 
 void _build_products_tab(ManagerApp& app) {
-    // The workbook export takes the ticked products.
-    app.export_products_excel = [&app] { _export_products_excel_for_app(app, _selected_products(app)); };
+    // The workbook export takes the ticked products; the load ends in its preview.
+    app.export_products_excel = [&app] { export_products_excel(app); };
+    app.load_product_excel_changes = [&app] { load_product_excel_changes(app); };
     QWidget* holder = app._add_page("Ürün Merkezi");
     auto* page = new ProductCenterPage(app, holder);
     holder->layout()->addWidget(page);

@@ -14,6 +14,8 @@
 #include "desktop/products/product_excel_preview.h"
 #include "desktop/products/product_excel_pickers.h"
 #include "desktop/products/product_excel_row_editor.h"
+#include "desktop/products/product_center_page.h"
+#include "desktop/products/product_list.h"
 #include "desktop/shell/activity_row.h"
 #include "desktop/shell/manager_app.h"
 #include "catalog_core/account/auth_generation.h"
@@ -386,6 +388,21 @@ TEST_F(ProductExcelLoadTest, TheCategoryPickerFiltersAsTheMerchantTypes) {
     EXPECT_EQ(shown_for_empty.size(), 21u) << "every category of the list";
     EXPECT_EQ(shown_for_mug, std::vector<std::string>{"Ev ve Bahçe > Mutfak ve Yemek > Sofra Gereçleri > Bardaklar > Kupalar"});
     EXPECT_EQ(chosen, std::optional<std::string>("Ev ve Bahçe > Mutfak ve Yemek > Sofra Gereçleri > Bardaklar > Kupalar"));
+}
+
+TEST_F(ProductExcelLoadTest, ThePageButtonLoadsAndStagingMarksTheList) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Yeni Ürün Adı"}});
+    answers = {file.string()};
+    ASSERT_NE(app.product_page, nullptr);
+    ASSERT_TRUE(app.product_page->load_excel_button->isEnabled());
+    app.product_page->load_excel_button->click();
+    ASSERT_TRUE(pump_until([&] { return preview() != nullptr; }, 20000));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, DialogKind::open_file);
+    preview()->stage();
+    ASSERT_TRUE(pump_until([&] { return !product_list_refreshing(app); }, 10000));
+    EXPECT_EQ(app.product_page->pending_records, 1u);
 }
 
 TEST_F(ProductExcelLoadTest, Screenshots) {
