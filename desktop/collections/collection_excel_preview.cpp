@@ -8,6 +8,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/text/unicode_text.h"
 #include "desktop/changes/excel_preview_help.h"
+#include "desktop/workbook/preview_window_parts.h"
 #include "desktop/collections/collections_centre.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
@@ -139,12 +140,6 @@ CollectionPlanModel::Row row_of(const json::object& item) {
     return row;
 }
 
-QLabel* wrapped(QWidget* parent, const std::string& text, const char* colour, double size, bool bold) {
-    auto* label = text_label(parent, text, colour, nullptr, size, bold, 1300);
-    label->setWordWrap(true);
-    return label;
-}
-
 }  // namespace
 
 CollectionExcelPreview::CollectionExcelPreview(ManagerApp& app) : QDialog(&app, Qt::Window), app_(app) {
@@ -158,13 +153,7 @@ CollectionExcelPreview::CollectionExcelPreview(ManagerApp& app) : QDialog(&app, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
-    auto* top = new QHBoxLayout;
-    count_label = text_label(this, "", TL_TEXT, nullptr, 14, true);
-    top->addWidget(count_label);
-    top->addSpacing(12);
-    top->addWidget(text_label(this, ui_text("excel.preview.not_written"), "#8a1c1c", nullptr, 9, true), 1);
-    column->addLayout(top);
-    column->addWidget(wrapped(this, ui_text("excel.preview.standard_hint"), "#555555", 9, false));
+    count_label = add_preview_heading(this, column);
 
     auto* content = new QWidget(this);
     auto* content_row = new QHBoxLayout(content);
@@ -173,32 +162,20 @@ CollectionExcelPreview::CollectionExcelPreview(ManagerApp& app) : QDialog(&app, 
     table = new UnitWheelTreeView(content);
     table->setObjectName("collectionExcelPreviewTable");
     table->setModel(model_);
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->header()->setStretchLastSection(false);
-    table->header()->setSectionResizeMode(QHeaderView::Interactive);
+    configure_preview_list(table);
     QObject::connect(table, &QTreeView::doubleClicked, this, guarded([this] { edit_selected(); }));
     content_row->addWidget(table, 1);
     _excel_preview_help_box(content);
     column->addWidget(content, 1);
 
-    auto* buttons = new QHBoxLayout;
-    edit_btn = make_button(this, "excel.preview.edit_selected_row", guarded([this] { edit_selected(); }));
-    skip_btn = make_button(this, "excel.preview.skip_row", guarded([this] { skip_selected(); }));
-    close_btn = make_button(this, "common.close", [this] { close(); });
-    stage_btn = make_button(this, "DEĞİŞİKLİKLERİ HAZIRLA",
-                            guarded([this] { _stage_collection_excel_changes_for_app(app_, this); }), "Primary.TButton");
+    const PreviewButtons buttons =
+        add_preview_buttons(this, column, guarded([this] { edit_selected(); }), guarded([this] { skip_selected(); }),
+                            guarded([this] { _stage_collection_excel_changes_for_app(app_, this); }));
+    edit_btn = buttons.edit;
+    skip_btn = buttons.skip;
+    close_btn = buttons.close;
+    stage_btn = buttons.stage;
     stage_btn->setObjectName("collectionExcelStage");
-    buttons->addWidget(edit_btn);
-    buttons->addWidget(skip_btn);
-    buttons->addStretch(1);
-    buttons->addWidget(close_btn);
-    buttons->addWidget(stage_btn);
-    column->addLayout(buttons);
     rebuild();
     table->header()->resizeSection(0, 90);
     table->header()->resizeSection(1, 210);

@@ -8,6 +8,7 @@
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/text/normalizers.h"
 #include "desktop/changes/excel_preview_help.h"
+#include "desktop/workbook/preview_window_parts.h"
 #include "desktop/changes/pending_controls.h"
 #include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_excel_row_editor.h"
@@ -135,18 +136,13 @@ ProductExcelPreview::ProductExcelPreview(ManagerApp& app) : QWidget(&app, Qt::Wi
     const auto guarded = [this](std::function<void()> fn) { return guard_callback(this, TITLE, std::move(fn)); };
 
     auto* column = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(6);
     const json::array& review = app.product_excel_review;
     std::vector<ProductPreviewModel::Row> rows = preview_rows(review);
-    summary = text_label(this,
-                         ui_text("excel.preview.product_summary", {{"count", std::to_string(rows.size())},
-                                                                   {"fields", std::to_string(changed_field_count(review))}}),
-                         TL_TEXT, nullptr, 14, true);
-    top->addWidget(summary);
-    top->addWidget(text_label(this, ui_text("excel.preview.not_written"), "#8a1c1c", nullptr, 10));
-    top->addStretch(1);
-    column->addLayout(top);
-    column->addWidget(text_label(this, ui_text("excel.preview.standard_hint"), "#555555", nullptr, 9, false, 1000));
+    summary = add_preview_heading(this, column);
+    summary->setText(qs(ui_text("excel.preview.product_summary",
+                                {{"count", std::to_string(rows.size())}, {"fields", std::to_string(changed_field_count(review))}})));
 
     auto* content = new QWidget(this);
     auto* content_row = new QHBoxLayout(content);
@@ -156,15 +152,8 @@ ProductExcelPreview::ProductExcelPreview(ManagerApp& app) : QWidget(&app, Qt::Wi
     list = new QTreeView(content);
     list->setObjectName("productExcelPreviewList");
     list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    configure_preview_list(list);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->header()->setStretchLastSection(false);
     list->header()->resizeSection(0, 90);
     list->header()->resizeSection(1, 230);
     for (std::size_t i = 0; i < PREVIEW_PRODUCT_COLUMNS.size(); ++i) {
@@ -177,18 +166,13 @@ ProductExcelPreview::ProductExcelPreview(ManagerApp& app) : QWidget(&app, Qt::Wi
     _excel_preview_help_box(content);
     column->addWidget(content, 1);
 
-    auto* buttons = new QHBoxLayout;
-    edit_btn = make_button(this, "excel.preview.edit_selected_row", guarded([this] { edit_selected(); }));
-    skip_btn = make_button(this, "excel.preview.skip_row", guarded([this] { skip_selected(); }));
-    close_btn = make_button(this, "common.close", [this] { close(); });
-    stage_btn = make_button(this, "DEĞİŞİKLİKLERİ HAZIRLA", guarded([this] { stage(); }), "Primary.TButton");
+    const PreviewButtons buttons = add_preview_buttons(this, column, guarded([this] { edit_selected(); }),
+                                                       guarded([this] { skip_selected(); }), guarded([this] { stage(); }));
+    edit_btn = buttons.edit;
+    skip_btn = buttons.skip;
+    close_btn = buttons.close;
+    stage_btn = buttons.stage;
     stage_btn->setEnabled(!app.product_excel_plan.empty());
-    buttons->addWidget(edit_btn);
-    buttons->addWidget(skip_btn);
-    buttons->addStretch(1);
-    buttons->addWidget(close_btn);
-    buttons->addWidget(stage_btn);
-    column->addLayout(buttons);
 }
 
 int ProductExcelPreview::selected_item() const {
