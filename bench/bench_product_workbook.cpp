@@ -8,7 +8,11 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/i18n.h"
+#include "catalog_core/pending/review_fields.h"
+#include "catalog_core/products/product_excel_review.h"
+#include "catalog_core/products/product_row_review.h"
 #include "catalog_core/products/product_workbook_reader.h"
+#include "catalog_core/text/normalizers.h"
 #include "catalog_core/products/product_workbook_writer.h"
 #include "catalog_core/taxonomy/category_alias_map.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
@@ -106,6 +110,31 @@ void BM_ReadProducts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_ReadProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The load's review of 10,000 unedited rows against the stored products, and
+// the plan built from them (what a skip or a row edit in the preview redoes).
+void BM_ReviewRows(benchmark::State& state) {
+    export_products_xlsx(file_of("review.xlsx"), ten_thousand());
+    const ProductWorkbook book = read_product_workbook(file_of("review.xlsx"));
+    auto stored = std::make_shared<const RecordMap>(index_records_by_id(ten_thousand()));
+    ProductRowReview review;
+    review.fields = [stored](const LabelledExcelRow& row) {
+        const ProductReview reviewed = _product_review_fields(review_row_of(row), *stored);
+        ReviewedProductRow out;
+        for (const auto& field : reviewed.fields) out.fields.push_back(review_field_json(field));
+        return out;
+    };
+    review.plan = [stored](const LabelledExcelRow& row) { return _product_row_to_plan(review_row_of(row), *stored); };
+    json::array items;
+    for (const auto& row : book.rows) {
+        items.push_back(make_review_item(row, review.fields(row), normalize_excel_text(xlsx::cell_text(row["Product ID"]))));
+    }
+    std::size_t plans = 0;
+    for (auto _ : state) plans = rebuild_product_excel_plan(items, review).size();
+    state.counters["plans"] = static_cast<double>(plans);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ReviewRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // openpyxl reading the same file the way a reader of this workbook must: the
 // metadata, then the main sheet's rows by the metadata's column order, with

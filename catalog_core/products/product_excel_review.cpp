@@ -3,6 +3,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/plan_merge.h"
+#include "catalog_core/pending/review_fields.h"
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/text/normalizers.h"
 
@@ -46,15 +47,15 @@ LabelledExcelRow labelled_row_from_json(const json::object& cells, const json::a
     return row;
 }
 
-LabelledExcelRow review_item_row(const ReviewItem& item) {
+LabelledExcelRow review_item_row(const ProductReviewItem& item) {
     return labelled_row_from_json(json::get_object(item, "source_row"), json::get_array(item, "left_out"),
                                   static_cast<int>(json::get_int(item, "sheet_row")));
 }
 
-ReviewItem make_review_item(const LabelledExcelRow& row, const ReviewedProductRow& reviewed, std::string_view id) {
+ProductReviewItem make_review_item(const LabelledExcelRow& row, const ReviewedProductRow& reviewed, std::string_view id) {
     json::array left_out;
     for (const auto& label : row.left_out) left_out.emplace_back(label);
-    return ReviewItem{{"id", id},
+    return ProductReviewItem{{"id", id},
                       {"title", reviewed.title.empty() ? std::string(id) : reviewed.title},
                       {"source_row", labelled_row_to_json(row)},
                       {"sheet_row", row.sheet_row},
@@ -70,11 +71,13 @@ json::array extra_review_fields(const PendingPlan& extra_plan) {
         for (const auto& entry : diff) {
             if (!entry.is_object()) continue;
             const json::object& e = entry.get_object();
-            fields.push_back(ReviewField{{"label", json::get_string(e, "label")},
-                                         {"excel", json::get_string(e, "excel")},
-                                         {"old", json::get_string(e, "old")},
-                                         {"new", json::get_string(e, "new")},
-                                         {"changed", true}});
+            ReviewField field;
+            field.label = json::get_string(e, "label");
+            field.excel = json::get_string(e, "excel");
+            field.old_value = json::get_string(e, "old");
+            field.new_value = json::get_string(e, "new");
+            field.changed = true;
+            fields.push_back(review_field_json(field));
         }
     };
     add(json::get_array(extra_plan, "diff"));
@@ -86,7 +89,7 @@ json::array extra_review_fields(const PendingPlan& extra_plan) {
 
 void attach_extra_plans(json::array& items, const ExtraPlans& extras) {
     for (auto& value : items) {
-        ReviewItem& item = value.as_object();
+        ProductReviewItem& item = value.as_object();
         const PendingPlan* plan = extras.find(json::get_string(item, "id"));
         if (!plan) continue;
         json::array extra_fields = extra_review_fields(*plan);
@@ -101,7 +104,7 @@ json::array rebuild_product_excel_plan(json::array& items, const ProductRowRevie
     json::array renewed = items;
     json::array plans;
     for (auto& value : renewed) {
-        ReviewItem& item = value.as_object();
+        ProductReviewItem& item = value.as_object();
         const LabelledExcelRow row = review_item_row(item);
         ReviewedProductRow reviewed = review.fields(row);
         json::array fields = std::move(reviewed.fields);
@@ -121,15 +124,15 @@ json::array rebuild_product_excel_plan(json::array& items, const ProductRowRevie
     return plans;
 }
 
-bool review_item_changed(const ReviewItem& item) { return review_item_changed_count(item) > 0; }
+bool review_item_changed(const ProductReviewItem& item) { return review_item_changed_count(item) > 0; }
 
-std::size_t review_item_changed_count(const ReviewItem& item) {
+std::size_t review_item_changed_count(const ProductReviewItem& item) {
     std::size_t n = 0;
     for (const auto& f : json::get_array(item, "fields")) n += f.is_object() && json::get_bool(f.get_object(), "changed");
     return n;
 }
 
-std::string review_item_changed_labels(const ReviewItem& item) {
+std::string review_item_changed_labels(const ProductReviewItem& item) {
     std::string out;
     for (const auto& f : json::get_array(item, "fields")) {
         if (!f.is_object() || !json::get_bool(f.get_object(), "changed")) continue;

@@ -4,12 +4,12 @@
 // the plans staged from them. Items and fields are JSON records, as the main
 // window keeps them (product_excel_review, product_excel_plan):
 //
-// ReviewItem: id (product id), title (the stored title, else the id),
+// ProductReviewItem: id (product id), title (the stored title, else the id),
 //   source_row (Turkish label -> cell, as read or as edited), sheet_row,
 //   left_out (labels the export left out), fields (the row's fields, then the
 //   extra fields), extra_fields, extra_plan (a PendingPlan or null).
-// ReviewField: label, excel, old, new, changed, and for the category api_old,
-//   api_new.
+// Fields are ReviewField records (review_fields.h: label, excel, old, new,
+//   changed, and for the category api_old, api_new).
 
 #include "catalog_core/pending/pending_types.h"
 #include "catalog_core/products/extra_sheet_plans.h"
@@ -22,8 +22,7 @@
 
 namespace tessellor {
 
-using ReviewItem = json::object;
-using ReviewField = json::object;
+using ProductReviewItem = json::object;
 
 // The row review the load and the rebuild run on main-sheet rows: the stored
 // product's title and the row's fields, or ShopifyError for a row it refuses;
@@ -31,7 +30,7 @@ using ReviewField = json::object;
 // centre's review of workbook rows provides both.
 struct ReviewedProductRow {
     std::string title;
-    json::array fields;  // ReviewField records
+    json::array fields;  // review_field_json records
 };
 struct ProductRowReview {
     std::function<ReviewedProductRow(const LabelledExcelRow&)> fields;
@@ -44,10 +43,10 @@ json::object labelled_row_to_json(const LabelledExcelRow& row);
 LabelledExcelRow labelled_row_from_json(const json::object& cells, const json::array& left_out = {},
                                         int sheet_row = 0);
 // The row an item holds (its source row, left-out labels and sheet row).
-LabelledExcelRow review_item_row(const ReviewItem& item);
+LabelledExcelRow review_item_row(const ProductReviewItem& item);
 
 // A new item of a reviewed row, without extras.
-ReviewItem make_review_item(const LabelledExcelRow& row, const ReviewedProductRow& reviewed, std::string_view id);
+ProductReviewItem make_review_item(const LabelledExcelRow& row, const ReviewedProductRow& reviewed, std::string_view id);
 
 // One changed field per diff entry of the extra plan, then per diff entry of
 // each of its variant updates, in order.
@@ -64,10 +63,10 @@ void attach_extra_plans(json::array& items, const ExtraPlans& extras);
 json::array rebuild_product_excel_plan(json::array& items, const ProductRowReview& review);
 
 // True when at least one of the item's fields is marked changed.
-bool review_item_changed(const ReviewItem& item);
+bool review_item_changed(const ProductReviewItem& item);
 // The labels of its changed fields joined by ", ".
-std::string review_item_changed_labels(const ReviewItem& item);
+std::string review_item_changed_labels(const ProductReviewItem& item);
 // The number of changed fields.
-std::size_t review_item_changed_count(const ReviewItem& item);
+std::size_t review_item_changed_count(const ProductReviewItem& item);
 
 }  // namespace tessellor

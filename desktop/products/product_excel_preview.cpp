@@ -4,6 +4,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/pending_map.h"
+#include "catalog_core/pending/review_fields.h"
 #include "catalog_core/products/product_excel_review.h"
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/text/normalizers.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessellor {
@@ -72,12 +74,25 @@ private:
     QTreeView* list_;
 };
 
+// True when a changed field would replace a formatted stored description by
+// simple paragraphs.
+bool replaces_rich_description(const ProductReviewItem& item) {
+    for (const auto& f : json::get_array(item, "fields")) {
+        if (f.is_object() && json::get_bool(f.get_object(), "changed") && json::get_bool(f.get_object(), "replaces_rich_html")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<ProductPreviewModel::Row> preview_rows(const json::array& review) {
     std::vector<ProductPreviewModel::Row> rows;
     for (std::size_t i = 0; i < review.size(); ++i) {
-        const ReviewItem& item = review[i].as_object();
+        const ProductReviewItem& item = review[i].as_object();
         if (!review_item_changed(item)) continue;
         ProductPreviewModel::Row row{static_cast<int>(i), {ui_text("excel.preview.changed"), review_item_changed_labels(item)}};
+        row.rich_description = replaces_rich_description(item);
+        if (row.rich_description) row.cells[1] += " ⚠";
         const json::object& cells = json::get_object(item, "source_row");
         for (int column : PREVIEW_PRODUCT_COLUMNS) {
             const json::value* v = json::find(cells, PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label);
@@ -115,6 +130,7 @@ QVariant ProductPreviewModel::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) return qs(row.cells[static_cast<std::size_t>(index.column())]);
     if (role == Qt::BackgroundRole) return QBrush(QColor(CHANGED_BACKGROUND));
+    if (role == Qt::ToolTipRole && row.rich_description) return qs(rich_description_note());
     if (role == Qt::TextAlignmentRole && index.column() == 0) return int(Qt::AlignCenter);
     return {};
 }
@@ -143,6 +159,12 @@ ProductExcelPreview::ProductExcelPreview(ManagerApp& app) : QWidget(&app, Qt::Wi
     summary = add_preview_heading(this, column);
     summary->setText(qs(ui_text("excel.preview.product_summary",
                                 {{"count", std::to_string(rows.size())}, {"fields", std::to_string(changed_field_count(review))}})));
+    // Rows that would lose a description's formatting are marked and named.
+    if (std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.rich_description; })) {
+        rich_note = text_label(this, "⚠ " + rich_description_note(), "#8a1c1c", nullptr, 9, false, 1300);
+        rich_note->setWordWrap(true);
+        column->addWidget(rich_note);
+    }
 
     auto* content = new QWidget(this);
     auto* content_row = new QHBoxLayout(content);

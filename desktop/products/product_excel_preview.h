@@ -25,8 +25,9 @@ extern const std::vector<int> PREVIEW_PRODUCT_COLUMNS;
 class ProductPreviewModel : public QAbstractTableModel {
 public:
     struct Row {
-        int item = 0;                   // index into product_excel_review
-        std::vector<std::string> cells; // 12 display texts
+        int item = 0;                    // index into product_excel_review
+        std::vector<std::string> cells;  // 12 display texts
+        bool rich_description = false;   // a formatted description would become simple paragraphs
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -54,6 +55,7 @@ public:
     void stage();
 
     QLabel* summary = nullptr;
+    QLabel* rich_note = nullptr;  // shown when a row would replace a formatted description
     QTreeView* list = nullptr;
     ProductPreviewModel* model = nullptr;
     QPushButton* edit_btn = nullptr;

@@ -47,7 +47,7 @@ std::string cell_text_of(const json::object& copy, int column) {
 
 ProductExcelRowEditor::ProductExcelRowEditor(ManagerApp& app, ProductExcelPreview* preview, int item)
     : QDialog(preview ? static_cast<QWidget*>(preview) : &app), app_(app), item_(item) {
-    const ReviewItem& reviewed = app.product_excel_review.at(static_cast<std::size_t>(item)).as_object();
+    const ProductReviewItem& reviewed = app.product_excel_review.at(static_cast<std::size_t>(item)).as_object();
     copy_ = json::get_object(reviewed, "source_row");
     std::string title = json::get_string(reviewed, "title");
     if (title.empty()) title = ui_text("Ürün");
@@ -116,7 +116,7 @@ void ProductExcelRowEditor::edit_cell(int column) {
 
 bool ProductExcelRowEditor::save() {
     json::array review = app_.product_excel_review;
-    ReviewItem& item = review.at(static_cast<std::size_t>(item_)).as_object();
+    ProductReviewItem& item = review.at(static_cast<std::size_t>(item_)).as_object();
     const LabelledExcelRow row = labelled_row_from_json(copy_, json::get_array(item, "left_out"),
                                                         static_cast<int>(json::get_int(item, "sheet_row")));
     ReviewedProductRow reviewed;

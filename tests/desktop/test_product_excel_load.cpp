@@ -6,8 +6,10 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/store_profile.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/catalog/read_channel.h"
 #include "catalog_core/pending/pending_map.h"
+#include "catalog_core/pending/review_fields.h"
 #include "catalog_core/product_editor/product_editor_reads.h"
 #include "catalog_core/products/product_workbook_writer.h"
 #include "desktop/products/product_excel_load.h"
@@ -157,7 +159,7 @@ protected:
     ManagerApp app;
 };
 
-TEST_F(ProductExcelLoadTest, AnUneditedWorkbookStagesNothingAlsoAfterOpenpyxlAndLibreOffice) {
+TEST_F(ProductExcelLoadTest, AnUneditedWorkbookStagesNothingAlsoAfterOpenpyxlAndLibreOfficeAndInAnotherLanguage) {
     const fs::path plain = exported(true);
     const fs::path by_openpyxl = exported(true);
     edit(by_openpyxl, json::array{});
@@ -165,7 +167,10 @@ TEST_F(ProductExcelLoadTest, AnUneditedWorkbookStagesNothingAlsoAfterOpenpyxlAnd
     fs::create_directories(lo_dir);
     const fs::path original = exported(true);
     libreoffice_resave({original}, lo_dir);
-    for (const fs::path& file : {plain, by_openpyxl, lo_dir / original.filename()}) {
+    set_ui_language("en");
+    const fs::path english = exported(true);
+    set_ui_language("tr");
+    for (const fs::path& file : {plain, by_openpyxl, lo_dir / original.filename(), english}) {
         const std::size_t before = boxes.boxes().size();
         load(file);
         ASSERT_EQ(boxes.boxes().size(), before + 1) << file;
@@ -257,6 +262,22 @@ TEST_F(ProductExcelLoadTest, EditingARowBackAndSkippingTheLastRow) {
     pump();
     EXPECT_EQ(preview(), nullptr);
     EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.none_left"));
+}
+
+TEST_F(ProductExcelLoadTest, ADescriptionThatWouldLoseItsFormattingIsNamed) {
+    {
+        json::object rich = *app.product_by_id.at(P7);
+        rich["descriptionHtml"] = "<p>Yumuşak pamuk.</p><ul><li>Yerli üretim</li></ul>";
+        install_catalog_list(app.products, &app.product_by_id, RecordList{record(std::move(rich)), app.products[1]});
+    }
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "H2", "Yumuşak pamuk.\nYerli üretim, yeni"}, json::array{0, "B3", "Yeni Ad"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    ASSERT_NE(preview()->rich_note, nullptr);
+    EXPECT_EQ(preview_cells(1), (std::vector<std::string>{"Açıklama ⚠", "Ürün adı"}));
+    EXPECT_EQ(preview()->model->index(0, 1).data(Qt::ToolTipRole).toString().toStdString(), rich_description_note());
+    EXPECT_FALSE(preview()->model->index(1, 1).data(Qt::ToolTipRole).isValid());
 }
 
 TEST_F(ProductExcelLoadTest, VariantSheetChangesReachTheStagedPlan) {
