@@ -12,11 +12,11 @@
 #include "catalog_core/products/product_excel_review.h"
 #include "catalog_core/products/product_row_review.h"
 #include "catalog_core/products/product_workbook_reader.h"
-#include "catalog_core/text/normalizers.h"
 #include "catalog_core/products/product_workbook_writer.h"
 #include "catalog_core/taxonomy/category_alias_map.h"
 #include "catalog_core/taxonomy/shopify_taxonomy.h"
 #include "catalog_core/taxonomy/taxonomy_download.h"
+#include "catalog_core/text/normalizers.h"
 #include "catalog_core/workbook/excel_safety.h"
 #include "catalog_core/workbook/workbook_load.h"
 #include "catalog_core/workbook/zip_archive.h"
@@ -118,16 +118,17 @@ void BM_ReviewRows(benchmark::State& state) {
     const ProductWorkbook book = read_product_workbook(file_of("review.xlsx"));
     auto stored = std::make_shared<const RecordMap>(index_records_by_id(ten_thousand()));
     ProductRowReview review;
-    review.fields = [stored](const LabelledExcelRow& row) {
-        const ProductReview reviewed = _product_review_fields(review_row_of(row), *stored);
+    review.review = [stored](const LabelledExcelRow& row) {
+        const ReviewRow review_row = review_row_of(row);
+        const ProductReview reviewed = _product_review_fields(review_row, *stored);
         ReviewedProductRow out;
         for (const auto& field : reviewed.fields) out.fields.push_back(review_field_json(field));
+        out.plan = _product_row_to_plan(review_row, reviewed);
         return out;
     };
-    review.plan = [stored](const LabelledExcelRow& row) { return _product_row_to_plan(review_row_of(row), *stored); };
     json::array items;
     for (const auto& row : book.rows) {
-        items.push_back(make_review_item(row, review.fields(row), normalize_excel_text(xlsx::cell_text(row["Product ID"]))));
+        items.push_back(make_review_item(row, review.review(row), normalize_excel_text(xlsx::cell_text(row["Product ID"]))));
     }
     std::size_t plans = 0;
     for (auto _ : state) plans = rebuild_product_excel_plan(items, review).size();

@@ -100,26 +100,34 @@ void attach_extra_plans(json::array& items, const ExtraPlans& extras) {
     }
 }
 
-json::array rebuild_product_excel_plan(json::array& items, const ProductRowReview& review) {
-    json::array renewed = items;
+json::array product_excel_plans(const json::array& items, std::vector<std::optional<PendingPlan>> row_plans) {
     json::array plans;
-    for (auto& value : renewed) {
-        ProductReviewItem& item = value.as_object();
-        const LabelledExcelRow row = review_item_row(item);
-        ReviewedProductRow reviewed = review.fields(row);
-        json::array fields = std::move(reviewed.fields);
-        for (const auto& f : json::get_array(item, "extra_fields")) fields.push_back(f);
-        item["fields"] = std::move(fields);
-        const std::string id = json::get_string(item, "id");
-        item["title"] = reviewed.title.empty() ? id : reviewed.title;
-
-        std::optional<PendingPlan> plan = review.plan(row);
-        const json::value* extra = json::find(item, "extra_plan");
+    for (std::size_t i = 0; i < items.size() && i < row_plans.size(); ++i) {
+        std::optional<PendingPlan>& plan = row_plans[i];
+        const json::value* extra = json::find(items[i].as_object(), "extra_plan");
         if (extra && extra->is_object() && !extra->get_object().empty()) {
             plan = plan ? _merge_pending_plan(&*plan, extra->get_object()) : extra->get_object();
         }
         if (plan && !plan->empty()) plans.push_back(std::move(*plan));
     }
+    return plans;
+}
+
+json::array rebuild_product_excel_plan(json::array& items, const ProductRowReview& review) {
+    json::array renewed = items;
+    std::vector<std::optional<PendingPlan>> row_plans;
+    row_plans.reserve(renewed.size());
+    for (auto& value : renewed) {
+        ProductReviewItem& item = value.as_object();
+        ReviewedProductRow reviewed = review.review(review_item_row(item));
+        json::array fields = std::move(reviewed.fields);
+        for (const auto& f : json::get_array(item, "extra_fields")) fields.push_back(f);
+        item["fields"] = std::move(fields);
+        const std::string id = json::get_string(item, "id");
+        item["title"] = reviewed.title.empty() ? id : reviewed.title;
+        row_plans.push_back(std::move(reviewed.plan));
+    }
+    json::array plans = product_excel_plans(renewed, std::move(row_plans));
     items = std::move(renewed);
     return plans;
 }

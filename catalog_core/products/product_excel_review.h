@@ -25,16 +25,16 @@ namespace tessellor {
 using ProductReviewItem = json::object;
 
 // The row review the load and the rebuild run on main-sheet rows: the stored
-// product's title and the row's fields, or ShopifyError for a row it refuses;
-// and the row's plan, nothing when the row changes nothing. The product
-// centre's review of workbook rows provides both.
+// product's title, the row's fields and the row's plan (nothing when the row
+// changes nothing), from one review; ShopifyError for a row it refuses. The
+// product centre's review of workbook rows provides it.
 struct ReviewedProductRow {
     std::string title;
     json::array fields;  // review_field_json records
+    std::optional<PendingPlan> plan;
 };
 struct ProductRowReview {
-    std::function<ReviewedProductRow(const LabelledExcelRow&)> fields;
-    std::function<std::optional<PendingPlan>(const LabelledExcelRow&)> plan;
+    std::function<ReviewedProductRow(const LabelledExcelRow&)> review;
 };
 
 // A row as a JSON record (label -> cell: texts, numbers, truth values; dates
@@ -55,6 +55,11 @@ json::array extra_review_fields(const PendingPlan& extra_plan);
 // Gives each item the extra plan of its product (extra_plan, extra_fields,
 // fields extended); plans of products without an item are dropped.
 void attach_extra_plans(json::array& items, const ExtraPlans& extras);
+
+// The plans of the items, in their order: the row's plan (row_plans, one per
+// item) merged with the item's extra plan, or a copy of the extra plan when
+// the row changes nothing.
+json::array product_excel_plans(const json::array& items, std::vector<std::optional<PendingPlan>> row_plans);
 
 // Reviews every item's row again (fields and title renewed, the extra fields
 // kept) and builds the plans: the row's plan merged with the item's extra

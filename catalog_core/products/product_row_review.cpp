@@ -52,15 +52,20 @@ CategoryChoice resolve_category(const ReviewRow& row, const json::object& produc
         const std::string key = normalize_label(typed);
         const bool current =
             key == normalize_label(full_name) || key == normalize_label(name) || key == normalize_label(taxonomy_old);
-        const std::string by_name = taxonomy_id_for_name(typed);
-        if (current && !cell_id.empty() && cell_id != choice.old_id && known_category(cell_id)) {
-            choice.new_id = cell_id;
-        } else if (!by_name.empty()) {
-            choice.new_id = by_name;
-        } else if (std::string_view(cell_id).starts_with(TAXONOMY_ID_PREFIX) && known_category(cell_id)) {
+        // An id cell beside the stored path names another category unless it
+        // is a spreadsheet program's lookup of the stored path that another
+        // category shares in its normal form (the lookup gives the first).
+        const bool exact = typed == full_name || typed == name || typed == taxonomy_old;
+        const std::string cell_name =
+            cell_id.empty() || cell_id == choice.old_id ? std::string() : taxonomy_name_for_id(cell_id, "");
+        if (current && !cell_name.empty() && (normalize_label(cell_name) != key || (!exact && cell_name == typed))) {
             choice.new_id = cell_id;
         } else if (current) {
             choice.new_id = choice.old_id;
+        } else if (const std::string by_name = taxonomy_id_for_name(typed); !by_name.empty()) {
+            choice.new_id = by_name;
+        } else if (std::string_view(cell_id).starts_with(TAXONOMY_ID_PREFIX) && known_category(cell_id)) {
+            choice.new_id = cell_id;
         } else {
             throw ShopifyError(ui_text("{title}: Shopify kategorisi resmi kategori listesinde bulunamadı: {category}",
                                        {{"title", title}, {"category", typed}}));
@@ -182,7 +187,10 @@ ProductReview _product_review_fields(const ReviewRow& row, const RecordMap& prod
 }
 
 std::optional<PendingPlan> _product_row_to_plan(const ReviewRow& row, const RecordMap& products) {
-    const ProductReview review = _product_review_fields(row, products);
+    return _product_row_to_plan(row, _product_review_fields(row, products));
+}
+
+std::optional<PendingPlan> _product_row_to_plan(const ReviewRow& row, const ProductReview& review) {
     const json::object& p = *review.stored;
     const auto& f = review.fields;
     const std::string id = json::get_string(p, "id");

@@ -28,6 +28,8 @@ ProductReview _product_review_fields(const ReviewRow& row, const RecordMap& prod
 
 // The plan of a row; nothing when it changes nothing.
 std::optional<PendingPlan> _product_row_to_plan(const ReviewRow& row, const RecordMap& products);
+// The same from the row's review already made (one review for both).
+std::optional<PendingPlan> _product_row_to_plan(const ReviewRow& row, const ProductReview& review);
 
 // The tags of a cell: split at commas and semicolons, pieces trimmed, empty
 // pieces dropped.

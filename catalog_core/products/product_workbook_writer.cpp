@@ -7,6 +7,8 @@
 #include "catalog_core/workbook/xlsx_writer.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace tessellor {
 namespace {
@@ -132,6 +134,22 @@ ProductExportResult export_products_xlsx(const std::filesystem::path& path, cons
     xlsx::save_workbook(book, path, checkpoint);
     report_if(progress, 100, ui_text("Excel hazır"));
     return result;
+}
+
+RecordList product_records_for_ids(const RecordMap& products, const std::vector<std::string>& ids) {
+    RecordList records;
+    std::unordered_set<std::string_view> taken;
+    for (const std::string& id : ids) {
+        const auto found = products.find(id);
+        if (found == products.end() || !taken.insert(found->first).second) continue;
+        records.push_back(found->second);
+    }
+    return records;
+}
+
+ProductExportResult export_product_ids_xlsx(const std::filesystem::path& path, const RecordMap& products,
+                                            const std::vector<std::string>& ids, const ProductExportOptions& options) {
+    return export_products_xlsx(path, product_records_for_ids(products, ids), options);
 }
 
 }  // namespace tessellor

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessellor {
 
@@ -36,5 +37,16 @@ struct ProductExportResult {
 // ShopifyError; a failed write raises WorkbookError.
 ProductExportResult export_products_xlsx(const std::filesystem::path& path, const RecordList& products,
                                          const ProductExportOptions& options = {});
+
+// The records of the given product ids found in `products` (product_by_id),
+// in the order of the ids, each product once (a product on two rows would not
+// load back); ids not found are left out.
+RecordList product_records_for_ids(const RecordMap& products, const std::vector<std::string>& ids);
+
+// The writer over products given by id, as a finding names them: the records
+// of product_records_for_ids, the default sections unless the options name
+// others. Any thread; the same errors as above.
+ProductExportResult export_product_ids_xlsx(const std::filesystem::path& path, const RecordMap& products,
+                                            const std::vector<std::string>& ids, const ProductExportOptions& options = {});
 
 }  // namespace tessellor

@@ -50,10 +50,34 @@ std::vector<std::string> shipped_codes() {
 }
 
 std::string find_id(const Taxonomy& taxonomy, const std::string& wanted_key) {
-    for (const TaxonomyCategory& category : taxonomy.categories) {
-        if (normalize_label(category.name) == wanted_key) return category.id;
+    const TaxonomyCategory* category = taxonomy.find_by_name_key(wanted_key);
+    return category ? category->id : std::string();
+}
+
+// The shipped or cached taxonomies of the other languages, as the name lookup
+// loads them (never from the network), kept so that a workbook of many rows
+// loads each language once.
+std::map<std::string, std::shared_ptr<TaxonomySlot>> OFFLINE_MEMORY;
+
+TaxonomyHandle offline_taxonomy(const std::string& code) {
+    std::shared_ptr<TaxonomySlot> slot;
+    {
+        std::lock_guard lock(g_memory_mutex);
+        // A language loaded as the interface's own is taken as it is.
+        if (const auto loaded = TAXONOMY_MEMORY.find(code); loaded != TAXONOMY_MEMORY.end() && loaded->second) {
+            std::unique_lock held(loaded->second->mutex, std::try_to_lock);
+            if (held.owns_lock() && loaded->second->value) return loaded->second->value;
+        }
+        auto& entry = OFFLINE_MEMORY[code];
+        if (!entry) entry = std::make_shared<TaxonomySlot>();
+        slot = entry;
     }
-    return {};
+    std::lock_guard lock(slot->mutex);
+    if (!slot->value) {
+        slot->value = std::make_shared<const Taxonomy>(load_shopify_taxonomy(
+            code, app_paths().TAXONOMY_BUNDLE_DIR, app_paths().TAXONOMY_CACHE_DIR, /*network_allowed=*/false));
+    }
+    return slot->value;
 }
 
 }  // namespace
@@ -101,11 +125,7 @@ std::string taxonomy_id_for_name(std::string_view category_name) {
         for (const std::string& code : codes) {
             if (code.empty() || !tried.insert(code).second) continue;
             try {
-                const TaxonomyHandle taxonomy =
-                    code == current ? get_shopify_taxonomy()
-                                    : std::make_shared<const Taxonomy>(load_shopify_taxonomy(
-                                          code, app_paths().TAXONOMY_BUNDLE_DIR, app_paths().TAXONOMY_CACHE_DIR,
-                                          /*network_allowed=*/false));
+                const TaxonomyHandle taxonomy = code == current ? get_shopify_taxonomy() : offline_taxonomy(code);
                 if (std::string id = find_id(*taxonomy, wanted); !id.empty()) return id;
             } catch (...) {
             }
@@ -125,6 +145,7 @@ void prewarm_shopify_taxonomy() noexcept {
 void clear_taxonomy_memory_for_tests() {
     std::lock_guard lock(g_memory_mutex);
     TAXONOMY_MEMORY.clear();
+    OFFLINE_MEMORY.clear();
 }
 
 }  // namespace tessellor

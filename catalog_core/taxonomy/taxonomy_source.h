@@ -4,6 +4,7 @@
 #include "catalog_core/taxonomy/categories_text.h"
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ inline constexpr const char* TAXONOMY_FILE_NAME = "categories.txt";
 // One taxonomy as loaded: the version, the categories in file order and where
 // it came from ("bundled:<code>", "cache:<code>", "official:<code>" or
 // "bundled:en-fallback").
+// The categories by the normal form of their names, made on first use.
+struct TaxonomyNameIndex {
+    std::once_flag built;
+    std::unordered_map<std::string, std::size_t> position_by_key;
+};
+
 struct Taxonomy {
     std::string version;
     std::vector<TaxonomyCategory> categories;
@@ -31,6 +38,12 @@ struct Taxonomy {
     Taxonomy(CategoriesText parsed, std::string source_);
     // The category with exactly this id, or nullptr.
     const TaxonomyCategory* find(std::string_view id) const;
+    // The first category whose name has this normal form (normalize_label),
+    // or nullptr. The index behind it is made on the first call (any thread).
+    const TaxonomyCategory* find_by_name_key(const std::string& key) const;
+
+private:
+    std::shared_ptr<TaxonomyNameIndex> name_index_ = std::make_shared<TaxonomyNameIndex>();
 };
 // A loaded taxonomy is shared by every caller and never changed.
 using TaxonomyHandle = std::shared_ptr<const Taxonomy>;

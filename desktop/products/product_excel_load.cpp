@@ -29,6 +29,7 @@ struct LoadJob {
     WorkbookTaskReport report;
     // Results handed to the window thread.
     json::array review;
+    std::vector<std::optional<PendingPlan>> row_plans;  // one per review item
     json::array plan;
     ExtraPlanReads reads;
 };
@@ -49,28 +50,21 @@ json::array review_rows(LoadJob& job, const ProductWorkbook& book, const Product
         const LabelledExcelRow& row = book.rows[i - 1];
         ReviewedProductRow reviewed;
         try {
-            reviewed = review.fields(row);
+            reviewed = review.review(row);
         } catch (const ShopifyError& e) {
             throw ShopifyError(sheet_row_message(book.main_sheet, row.sheet_row, e.what()));
         }
         const std::string id = normalize_excel_text(xlsx::cell_text(row[PRODUCT_EXCEL_COLUMNS.front().label]));
         items.push_back(make_review_item(row, reviewed, id));
+        job.row_plans.push_back(std::move(reviewed.plan));
     }
     return items;
 }
 
 ExtraPlans extra_plans(ManagerApp& app, LoadJob& job, const ProductWorkbookExtras& extras) {
-    if (!job.client) throw ShopifyError(ui_text("Varyant Excel'i için önce Shopify mağazasına bağlanın."));
-    ExtraPlanSources sources;
-    sources.products = job.products;
-    sources.read = read_channel(job.client);
-    sources.detail_cache = &app.product_editor_cache;
-    sources.category_field_cache = &app.product_category_field_cache;
-    sources.collection_choices = &app.product_collection_choices;
-    sources.collection_choices_loaded = &app.product_collection_choices_loaded;
     const WorkbookTaskReport report = job.report;
-    return build_product_excel_extra_plans(
-        extras, sources, [&job] { checkpoint(job); },
+    return _build_product_excel_extra_plans_for_app(
+        app, extras, job.client, job.products, [&job] { checkpoint(job); },
         [report](std::int64_t done, std::int64_t total, const std::string& message) {
             report(50 + static_cast<int>(42.0 * static_cast<double>(done) / static_cast<double>(std::max<std::int64_t>(total, 1))),
                    message);
@@ -93,8 +87,8 @@ void run_load(ManagerApp& app, LoadJob& job) {
     checkpoint(job);
     job.report(96, ui_text("Önizleme hazırlanıyor…"));
     // The stored products cannot change while the busy window is open, so
-    // the plan is built here, off the window thread.
-    job.plan = rebuild_product_excel_plan(job.review, review);
+    // the plan is built here, off the window thread, from the rows' one review.
+    job.plan = product_excel_plans(job.review, std::move(job.row_plans));
 }
 
 // What the load read from the store stays for the product editor, for the
@@ -123,6 +117,21 @@ void finish(ManagerApp& app, LoadJob& job) {
 }
 
 }  // namespace
+
+ExtraPlans _build_product_excel_extra_plans_for_app(ManagerApp& app, const ProductWorkbookExtras& extras,
+                                                    const std::shared_ptr<SecureBackendShopifyClient>& client,
+                                                    const RecordMap& products, const WorkbookCheckpoint& checkpoint,
+                                                    const ExtraPlanProgress& progress) {
+    if (!client) throw ShopifyError(ui_text("Varyant Excel'i için önce Shopify mağazasına bağlanın."));
+    ExtraPlanSources sources;
+    sources.products = products;
+    sources.read = read_channel(client);
+    sources.detail_cache = &app.product_editor_cache;
+    sources.category_field_cache = &app.product_category_field_cache;
+    sources.collection_choices = &app.product_collection_choices;
+    sources.collection_choices_loaded = &app.product_collection_choices_loaded;
+    return build_product_excel_extra_plans(extras, sources, checkpoint, progress);
+}
 
 void load_product_excel_changes(ManagerApp& app) {
     if (app.products.empty()) {

@@ -7,17 +7,29 @@
 #include "catalog_core/products/product_excel_review.h"
 
 #include <filesystem>
+#include <memory>
 
 class QWidget;
 
 namespace tessellor {
 
 class ManagerApp;
+class SecureBackendShopifyClient;
 
 // Window thread: asks for the file and starts the load.
 void load_product_excel_changes(ManagerApp& app);
 // The load of a chosen file (window thread).
 void _load_product_excel_file_for_app(ManagerApp& app, const std::filesystem::path& path);
+
+// The extra plans of the workbook's extra sheets over the given stored
+// products (a snapshot of product_by_id), read through the client, which must
+// be there (else ShopifyError "Varyant Excel'i için önce Shopify mağazasına
+// bağlanın."). The editor's caches are only looked up; what was read comes
+// back in ExtraPlans::reads for the window to keep. Any thread.
+ExtraPlans _build_product_excel_extra_plans_for_app(ManagerApp& app, const ProductWorkbookExtras& extras,
+                                                    const std::shared_ptr<SecureBackendShopifyClient>& client,
+                                                    const RecordMap& products, const WorkbookCheckpoint& checkpoint = {},
+                                                    const ExtraPlanProgress& progress = {});
 
 // Reviews the items of product_excel_review again against the stored products
 // and rebuilds product_excel_plan. A review error shows the error box "Ürün

@@ -121,7 +121,7 @@ bool ProductExcelRowEditor::save() {
                                                         static_cast<int>(json::get_int(item, "sheet_row")));
     ReviewedProductRow reviewed;
     try {
-        reviewed = _product_row_review_for_app(app_).fields(row);
+        reviewed = _product_row_review_for_app(app_).review(row);
     } catch (const std::exception& e) {
         showerror(this, "Düzenleme", e.what());
         return false;

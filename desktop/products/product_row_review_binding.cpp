@@ -13,14 +13,15 @@ namespace tessellor {
 ProductRowReview _product_row_review_for_app(ManagerApp&, RecordMap products) {
     auto stored = std::make_shared<const RecordMap>(std::move(products));
     ProductRowReview review;
-    review.fields = [stored](const LabelledExcelRow& row) {
-        const ProductReview reviewed = _product_review_fields(review_row_of(row), *stored);
+    review.review = [stored](const LabelledExcelRow& row) {
+        const ReviewRow review_row = review_row_of(row);
+        const ProductReview reviewed = _product_review_fields(review_row, *stored);
         ReviewedProductRow out;
         if (reviewed.stored) out.title = json::get_string(*reviewed.stored, "title");
         for (const auto& field : reviewed.fields) out.fields.push_back(review_field_json(field));
+        out.plan = _product_row_to_plan(review_row, reviewed);
         return out;
     };
-    review.plan = [stored](const LabelledExcelRow& row) { return _product_row_to_plan(review_row_of(row), *stored); };
     return review;
 }
 

@@ -257,6 +257,31 @@ TEST_F(ProductRowReviewTest, ARichDescriptionReplacedBySimpleParagraphsIsNamed) 
     EXPECT_FALSE(plan_of(simple));
 }
 
+// Two categories whose paths differ only in punctuation have one normal form;
+// the stored one's path, with the id cell empty (never calculated) or holding
+// the first of the two (a spreadsheet program's lookup), keeps the stored
+// category; the other's own path with its id changes it.
+TEST_F(ProductRowReviewTest, TheStoredPathKeepsTheStoredCategoryWhenAnotherSharesItsNormalForm) {
+    const std::string twin = "gid://shopify/TaxonomyCategory/zz-1";
+    testing::write_taxonomy_file(app_paths().TAXONOMY_BUNDLE_DIR, "tr",
+                                 "# Categories: 2026-05\n" + twin + " : Giyim ve Aksesuarlar > Giyim > Üst Giyim - Tişörtler\n" +
+                                     testing::taxonomy_fixture_text("tr"));
+    clear_taxonomy_memory_for_tests();
+    ASSERT_EQ(taxonomy_id_for_name(TSHIRTS_TR), twin) << "the twin comes first";
+    for (const std::string& cell_id : {std::string(), twin, TSHIRTS}) {
+        ReviewRow row = row_of(stored_product());
+        row.cells["Shopify Kategori ID"] = cell_id;
+        EXPECT_FALSE(plan_of(row)) << "id cell: " << cell_id;
+    }
+    // The twin chosen from the list, its id calculated beside it: a change.
+    ReviewRow typed_twin = row_of(stored_product());
+    typed_twin.cells["Shopify Kategori ID"] = twin;
+    typed_twin.cells["Shopify Kategori"] = "Giyim ve Aksesuarlar > Giyim > Üst Giyim - Tişörtler";
+    const auto plan = plan_of(typed_twin);
+    ASSERT_TRUE(plan) << "the twin's own path with its id is a change";
+    EXPECT_EQ(json::text_of(plan->at("payload").as_object().at("category")), twin);
+}
+
 TEST_F(ProductRowReviewTest, AWorkbookRoundTripWithGuardedTextsStagesNothing) {
     json::object p = stored_product();
     p["title"] = "=Keten Gömlek";                      // guarded on export, unguarded on read

@@ -3,8 +3,10 @@
 // defined name, the validations, the variant sheet and the metadata, checked
 // with Debian's python3 and openpyxl; and the writer's cancel.
 #include "catalog_core/base/constants.h"
+#include "catalog_core/base/json_access.h"
 #include "catalog_core/base/operation_cancelled.h"
 #include "catalog_core/i18n/i18n.h"
+#include "catalog_core/products/product_workbook_reader.h"
 #include "catalog_core/products/product_workbook_writer.h"
 #include "tests/support/product_workbook_fixtures.h"
 #include "tests/support/temp_data_dir.h"
@@ -313,6 +315,25 @@ TEST_F(ProductWorkbookExport, ProgressRisesToOneHundredWithTranslatedMessages) {
     EXPECT_EQ(reports.front(), (std::pair<double, std::string>{4, "Preparing the Excel workbook…"}));
     EXPECT_EQ(reports[1], (std::pair<double, std::string>{10, "Preparing product rows • 1/3"}));
     EXPECT_EQ(reports.back(), (std::pair<double, std::string>{100, "Excel ready"}));
+}
+
+// The export of products named by id (a cleaner finding): the records found,
+// in the order of the ids, each once, with the default sections; the file
+// loads back.
+TEST_F(ProductWorkbookExport, ProductsGivenByIdAreWrittenInTheirOrderEachOnce) {
+    const RecordMap by_id = index_records_by_id(sample_products());
+    const std::vector<std::string> ids{"gid://shopify/Product/13", "gid://shopify/Product/99", "gid://shopify/Product/11",
+                                       "gid://shopify/Product/13"};
+    const fs::path file = files.path() / "finding.xlsx";
+    const ProductExportResult result = export_product_ids_xlsx(file, by_id, ids);
+    EXPECT_EQ(result.products, 2);
+    std::vector<std::string> read;
+    for (const auto& row : read_product_xlsx(file)) read.push_back(xlsx::cell_text(row["Product ID"]));
+    EXPECT_EQ(read, (std::vector<std::string>{"gid://shopify/Product/13", "gid://shopify/Product/11"}));
+    const json::object checked = check(file);
+    EXPECT_EQ(json::get_object(checked, "main").at("hidden").as_array().size(), 2u) << "default sections: only A and F hidden";
+    EXPECT_EQ(json::get_array(checked, "sheets").size(), 3u) << "no variant sheet";
+    EXPECT_TRUE(product_records_for_ids(by_id, {}).empty());
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "catalog_core/base/store_profile.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/catalog/read_channel.h"
+#include "catalog_core/pending/merge_keys.h"
 #include "catalog_core/pending/pending_map.h"
 #include "catalog_core/pending/review_fields.h"
 #include "catalog_core/product_editor/product_editor_reads.h"
 #include "catalog_core/products/product_workbook_writer.h"
+#include "desktop/changes/pending_model.h"
 #include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_excel_preview.h"
 #include "desktop/products/product_excel_pickers.h"
@@ -332,6 +334,66 @@ TEST_F(ProductExcelLoadTest, ARebuildThatFailsShowsTheErrorAndKeepsThePlan) {
     EXPECT_EQ(json::dump_line(app.product_excel_review), review_before);
     EXPECT_EQ(json::dump_line(app.product_excel_plan), plan_before);
     EXPECT_NE(preview(), nullptr) << "the preview stays";
+}
+
+TEST_F(ProductExcelLoadTest, StagingOverTheEditorsPlanKeepsItsOtherFieldsAndTheWorkbookWins) {
+    const PendingPlan edited{{"id", P7},
+                             {"title", "Editor product 7"},
+                             {"payload", json::object{{"id", P7}, {"title", "Editördeki Ad"}, {"vendor", "Editör Markası"}}},
+                             {"diff", json::array{make_diff_entry("Ürün adı", "Editor product 7", "Editördeki Ad", merge_key::PRODUCT_TITLE),
+                                                  make_diff_entry("Marka", "Anadolu Tekstil", "Editör Markası", merge_key::PRODUCT_VENDOR)}}};
+    ASSERT_TRUE(_stage_replaced_plan_for_app(app, "product", edited));
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Excel'deki Ad"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    preview()->stage();
+    EXPECT_EQ(json::dump_line(json::get_object(staged(P7), "payload")),
+              json::dump_line(json::object{{"id", P7}, {"title", "Excel'deki Ad"}, {"vendor", "Editör Markası"}}));
+    std::vector<std::string> news;
+    for (const auto& entry : json::get_array(staged(P7), "diff")) news.push_back(json::get_string(entry.as_object(), "new"));
+    EXPECT_EQ(news, (std::vector<std::string>{"Excel'deki Ad", "Editör Markası"}));
+}
+
+TEST_F(ProductExcelLoadTest, ExtraSheetChangesOfAProductWithoutAMainRowAreNotStaged) {
+    const fs::path file = exported(true);
+    // The first product's main row loses its id; its variant's price changes.
+    edit(file, json::array{json::array{0, "A2", nullptr}, json::array{2, "H2", "21.50"}});
+    load(file);
+    EXPECT_EQ(preview(), nullptr);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.no_changes"));
+    EXPECT_TRUE(app.product_excel_plan.empty());
+}
+
+TEST_F(ProductExcelLoadTest, ACancelledLoadKeepsThePreviousReviewAndPlan) {
+    const fs::path first = exported();
+    edit(first, json::array{json::array{0, "B2", "Yeni Ürün Adı"}});
+    load(first);
+    ASSERT_NE(preview(), nullptr);
+    preview()->close();
+    pump();
+    const std::string review_before = json::dump_line(app.product_excel_review);
+    const std::string plan_before = json::dump_line(app.product_excel_plan);
+
+    const fs::path second = exported(true);
+    edit(second, json::array{json::array{2, "H2", "21.50"}});
+    FaultRule slow;
+    slow.path = "/functions/v1/shopify-graphql-read";
+    slow.operation = "ManagerProductEditorDetail";
+    slow.delay_ms = 600;
+    backend.fake.add_fault(slow);
+    const std::size_t boxes_before = boxes.boxes().size();
+    _load_product_excel_file_for_app(app, second);
+    ASSERT_TRUE(_busy_operation_running_for_app(app));
+    app._busy_operation_control->request_cancel();
+    ASSERT_TRUE(pump_until([&] { return !_busy_operation_running_for_app(app); }, 20000));
+    pump();
+    EXPECT_EQ(boxes.boxes().size(), boxes_before) << "a cancel shows no box";
+    EXPECT_EQ(last_activity().status, "İPTAL");
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(json::dump_line(app.product_excel_review), review_before);
+    EXPECT_EQ(json::dump_line(app.product_excel_plan), plan_before);
 }
 
 TEST_F(ProductExcelLoadTest, StagingNeedsTheVerifiedShopAndThePreviewStays) {
