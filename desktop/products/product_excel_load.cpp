@@ -14,6 +14,8 @@
 #include "desktop/shell/threading.h"
 #include "desktop/workbook/workbook_task_report.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace tessellor {
@@ -173,6 +175,41 @@ bool _rebuild_product_excel_plan(ManagerApp& app, json::array review, QWidget* p
         showerror(parent ? parent : &app, TITLE, e.what());
         return false;
     }
+}
+
+void _rebuild_product_excel_plan_in_background(ManagerApp& app, json::array review, QWidget* parent,
+                                               std::function<void()> done) {
+    struct Rebuild {
+        json::array review;
+        json::array plan;
+        RecordMap products;
+        TenantContext tenant;
+        std::string error;
+    };
+    auto job = std::make_shared<Rebuild>();
+    job->review = std::move(review);
+    job->products = app.product_by_id;
+    job->tenant = _tenant_context_for_app(app);
+    const BusyControlPtr control = _busy_progress_start_for_app(app, TITLE, "Önizleme hazırlanıyor…", std::nullopt);
+    QPointer<QWidget> owner(parent);
+    run_worker([&app, job, control, owner, done = std::move(done)] {
+        try {
+            job->plan = rebuild_product_excel_plan(job->review, _product_row_review_for_app(app, job->products));
+        } catch (const std::exception& e) {
+            job->error = e.what();
+        }
+        post_to_window(app, [&app, job, control, owner, done] {
+            _busy_progress_close_for_app(app, control);
+            if (!_tenant_context_is_current_for_app(app, job->tenant)) return;
+            if (!job->error.empty()) {
+                showerror(owner ? owner.data() : static_cast<QWidget*>(&app), TITLE, job->error);
+                return;
+            }
+            app.product_excel_review = std::move(job->review);
+            app.product_excel_plan = std::move(job->plan);
+            if (done) done();
+        });
+    });
 }
 
 ProductRowReview _product_row_review_for_app(ManagerApp& app) { return _product_row_review_for_app(app, app.product_by_id); }

@@ -7,6 +7,7 @@
 #include "catalog_core/products/product_excel_review.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -39,6 +40,16 @@ bool _rebuild_product_excel_plan(ManagerApp& app, QWidget* parent = nullptr);
 // The same over the given items, which become product_excel_review when every
 // row passes (a skip or an edited row).
 bool _rebuild_product_excel_plan(ManagerApp& app, json::array review, QWidget* parent);
+
+// The same over the given items on a worker behind the busy window, for the
+// preview's skip and row edit (a large workbook's rebuild takes longer than
+// the window may wait): when every row passes, the items become
+// product_excel_review, the plan is installed and `done` runs on the window
+// thread; a review error shows the error box "Ürün Excel" over parent (the
+// window when parent is gone) and leaves both as they were. A result of a
+// shop that is no longer current is dropped. Window thread.
+void _rebuild_product_excel_plan_in_background(ManagerApp& app, json::array review, QWidget* parent,
+                                               std::function<void()> done);
 
 // The row review over the window's stored products, or over a snapshot of
 // them (for workers).

@@ -214,14 +214,15 @@ void ProductExcelPreview::skip_selected() {
     if (item < 0) return;
     json::array review = app_.product_excel_review;
     review.erase(review.begin() + item);
-    if (!_rebuild_product_excel_plan(app_, std::move(review), this)) return;
     ManagerApp& app = app_;
-    close();
-    if (!app.product_excel_plan.empty()) {
-        _show_product_preview(app);
-    } else {
+    _rebuild_product_excel_plan_in_background(app, std::move(review), this, [&app] {
+        if (!app.product_excel_plan.empty()) {
+            _show_product_preview(app);
+            return;
+        }
+        _close_product_previews(app);
         showinfo(&app, TITLE, "excel.preview.none_left");
-    }
+    });
 }
 
 void ProductExcelPreview::stage() { stage_product_excel_changes(app_, this); }
@@ -247,9 +248,13 @@ ProductExcelPreview* _product_preview_for_app(ManagerApp& app) {
     return nullptr;
 }
 
-void _show_product_preview(ManagerApp& app) {
+void _close_product_previews(ManagerApp& app) {
     // A closed preview goes away once its own commands have returned.
     for (auto* open : previews_of(app)) open->close();
+}
+
+void _show_product_preview(ManagerApp& app) {
+    _close_product_previews(app);
     bool any = false;
     for (const auto& item : app.product_excel_review) any = any || review_item_changed(item.as_object());
     if (!any) {

@@ -70,6 +70,8 @@ private:
 // Closes an open preview and opens a new one of the current review; without
 // a changed row the information excel.preview.no_changes instead.
 void _show_product_preview(ManagerApp& app);
+// Closes every open preview.
+void _close_product_previews(ManagerApp& app);
 // The open preview, or nullptr.
 ProductExcelPreview* _product_preview_for_app(ManagerApp& app);
 

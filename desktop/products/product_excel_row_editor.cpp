@@ -132,16 +132,16 @@ bool ProductExcelRowEditor::save() {
     item["fields"] = std::move(fields);
     const std::string id = json::get_string(item, "id");
     item["title"] = reviewed.title.empty() ? id : reviewed.title;
-    if (!_rebuild_product_excel_plan(app_, std::move(review), this)) return false;
     accept();
+    // The plan is rebuilt behind the busy window, then the preview opens again.
+    ManagerApp& app = app_;
+    _rebuild_product_excel_plan_in_background(app, std::move(review), parentWidget(), [&app] { _show_product_preview(app); });
     return true;
 }
 
 void _edit_product_excel_row(ManagerApp& app, ProductExcelPreview* preview, int item) {
     ProductExcelRowEditor editor(app, preview, item);
-    if (editor.exec() != QDialog::Accepted) return;
-    if (preview) preview->close();
-    _show_product_preview(app);
+    editor.exec();
 }
 
 }  // namespace tessellor

@@ -122,6 +122,12 @@ protected:
 
     ProductExcelPreview* preview() { return _product_preview_for_app(app); }
 
+    // Waits for the rebuild a skip or a row edit starts behind the busy window.
+    void settle() {
+        ASSERT_TRUE(pump_until([&] { return !_busy_operation_running_for_app(app); }, 20000));
+        pump();
+    }
+
     std::vector<std::string> preview_cells(int column) {
         std::vector<std::string> out;
         auto* p = preview();
@@ -215,7 +221,7 @@ TEST_F(ProductExcelLoadTest, SkipsAndCellEditsChangeWhatIsStaged) {
 
     select_preview_row(0);
     preview()->skip_selected();
-    pump();
+    settle();
     ASSERT_NE(preview(), nullptr);
     EXPECT_EQ(preview_cells(2), std::vector<std::string>{"İkinci Yeni"});
 
@@ -230,7 +236,7 @@ TEST_F(ProductExcelLoadTest, SkipsAndCellEditsChangeWhatIsStaged) {
         EXPECT_TRUE(editor->save());
     });
     preview()->edit_selected();
-    pump();
+    settle();
     ASSERT_NE(preview(), nullptr);
     EXPECT_EQ(boxes.boxes().back().title, ui_text("common.readonly"));
     EXPECT_EQ(preview_cells(1), std::vector<std::string>{"Ürün adı, Marka"});
@@ -254,14 +260,14 @@ TEST_F(ProductExcelLoadTest, EditingARowBackAndSkippingTheLastRow) {
         EXPECT_TRUE(editor->save());
     });
     preview()->edit_selected();
-    pump();
+    settle();
     EXPECT_EQ(preview(), nullptr);
     EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.no_changes"));
 
     load(file);
     select_preview_row(0);
     preview()->skip_selected();
-    pump();
+    settle();
     EXPECT_EQ(preview(), nullptr);
     EXPECT_EQ(boxes.boxes().back().message, ui_text("excel.preview.none_left"));
 }
@@ -328,12 +334,26 @@ TEST_F(ProductExcelLoadTest, ARebuildThatFailsShowsTheErrorAndKeepsThePlan) {
     select_preview_row(1);
     const std::size_t before = boxes.boxes().size();
     preview()->skip_selected();
-    pump();
+    settle();
     ASSERT_EQ(boxes.boxes().size(), before + 1);
     EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
     EXPECT_EQ(json::dump_line(app.product_excel_review), review_before);
     EXPECT_EQ(json::dump_line(app.product_excel_plan), plan_before);
     EXPECT_NE(preview(), nullptr) << "the preview stays";
+}
+
+TEST_F(ProductExcelLoadTest, ASkipRebuiltForAShopNoLongerCurrentIsDropped) {
+    const fs::path file = exported();
+    edit(file, json::array{json::array{0, "B2", "Birinci Yeni"}, json::array{0, "B3", "İkinci Yeni"}});
+    load(file);
+    ASSERT_NE(preview(), nullptr);
+    const std::string review_before = json::dump_line(app.product_excel_review);
+    select_preview_row(0);
+    preview()->skip_selected();
+    EXPECT_TRUE(_busy_operation_running_for_app(app)) << "the rebuild runs behind the busy window";
+    _invalidate_tenant_generation_for_app(app);  // as a switch of shop does
+    settle();
+    EXPECT_EQ(json::dump_line(app.product_excel_review), review_before);
 }
 
 TEST_F(ProductExcelLoadTest, StagingOverTheEditorsPlanKeepsItsOtherFieldsAndTheWorkbookWins) {
