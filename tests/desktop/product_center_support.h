@@ -24,9 +24,6 @@
 
 namespace tessellor::testing {
 
-inline constexpr const char* READ_PATH = "/functions/v1/shopify-graphql-read";
-inline constexpr const char* WRITE_PATH = "/functions/v1/shopify-graphql-write";
-
 // Connects the window to the fake's shop as a completed activation would.
 inline void connect_to_fake_shop(ManagerApp& window, FakeBackendFixture& backend) {
     window._account_user_id.set(FAKE_USER_ID);

@@ -2,10 +2,17 @@
 // runs write: the pages' apply buttons start the real runs against the fake
 // store, and the inputs each write sent are read back from the request log.
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/pending/pending_map.h"
+#include "desktop/changes/pending_model.h"
+#include "desktop/lists/list_proxy.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/tools/bulk_centre.h"
 #include "desktop/tools/bulk_page.h"
 #include "desktop/tools/bulk_preview_model.h"
+#include "desktop/tools/tag_merge_dialog.h"
+#include "desktop/tools/tag_picker.h"
+#include "desktop/tools/tags_centre.h"
+#include "desktop/tools/tags_page.h"
 #include "tests/desktop/pages_test_support.h"
 #include "tests/desktop/tools_test_support.h"
 #include "tests/support/json_text.h"
@@ -17,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tessellor {
 namespace {
 
@@ -25,6 +34,7 @@ const auto* const packs = ::testing::AddGlobalTestEnvironment(new testing::Shipp
 using testing::collection_gid;
 using testing::line;
 using testing::object_from;
+using testing::product_gid;
 
 struct SentWrite {
     std::string operation;
@@ -36,7 +46,8 @@ class ToolsApplyRunsTest : public ::testing::Test {
 protected:
     ToolsApplyRunsTest() {
         store.set_catalog(json::array{testing::fake_product(1, "Yaz Elbise", {"Yaz", "Sale"}),
-                                      testing::fake_product(2, "Kış Elbise", {"Kış"})},
+                                      testing::fake_product(2, "Kış Elbise", {"Kış"}),
+                                      testing::fake_product(3, "Şapka", {"Sale", "Yaz"})},
                           json::array{testing::fake_collection(11, "Yaz Elbiseleri", "Yaz | Mağaza"),
                                       testing::fake_collection(12, "Kış Ürünleri", "Kış | Mağaza")});
         store.connect(*app);
@@ -44,6 +55,18 @@ protected:
     }
 
     BulkPage& bulk() { return *app->bulk_page; }
+    TagsPage& tags() { return *app->tags_page; }
+
+    void fetch_tags_and_wait() {
+        tags().fetch_btn->click();
+        ASSERT_TRUE(testing::pump_until([&] { return !tags().fetch.running; }, 10000));
+    }
+
+    // Clicks a tag action and waits until its plans are staged.
+    void tag_action(QPushButton* button) {
+        button->click();
+        ASSERT_TRUE(testing::pump_until([&] { return !tags().operation_running; }, 10000));
+    }
 
     void bulk_replace(const std::string& field_key, const std::string& find, const std::string& replacement) {
         int at = 0;
@@ -57,12 +80,26 @@ protected:
         ASSERT_TRUE(testing::pump_until([&] { return !bulk().preview_running; }, 10000));
     }
 
-    // Clicks the button and waits for the run it starts to show its result.
-    void run_from(QPushButton* button) {
+    // Clicks the button and waits for the run it starts to show its result
+    // (the boxes the click shows: the page's question, the run's question and
+    // the closing box by default).
+    void run_from(QPushButton* button, std::size_t boxes_shown = 3) {
         const std::size_t before = boxes.boxes().size();
         button->click();
         ASSERT_TRUE(testing::pump_until(
-            [&] { return boxes.boxes().size() >= before + 3 && !_busy_operation_running_for_app(*app); }, 20000));
+            [&] { return boxes.boxes().size() >= before + boxes_shown && !_busy_operation_running_for_app(*app); },
+            20000));
+    }
+
+    // The inputs of the product writes by product id.
+    std::map<std::string, std::string> product_inputs() const {
+        std::map<std::string, std::string> out;
+        for (const auto& w : writes("product")) {
+            EXPECT_EQ(w.operation, "product_update");
+            EXPECT_EQ(w.key.rfind("tl54-product-", 0), 0u) << w.key;
+            out[json::get_string(object_from(w.input.c_str()), "id")] = w.input;
+        }
+        return out;
     }
 
     std::vector<SentWrite> writes(const char* variable) const {
@@ -78,7 +115,98 @@ protected:
     testing::ToolsStore store;
     std::unique_ptr<ManagerApp> app = std::make_unique<ManagerApp>();
     testing::BoxRecorder boxes;
+    testing::DialogScript prompts;
 };
+
+TEST_F(ToolsApplyRunsTest, EveryTagOperationIsWrittenByTheProductRun) {
+    fetch_tags_and_wait();
+    // A title staged on another page before: product 2's tags join it in one write.
+    ASSERT_TRUE(_stage_merged_plan_for_app(*app, "product", object_from(R"({"id": "gid://shopify/Product/2",
+        "title": "Kış Elbise", "payload": {"id": "gid://shopify/Product/2", "title": "Kış Mont"},
+        "diff": [{"label": "Ürün adı", "old": "Kış Elbise", "new": "Kış Mont", "excel": "Ürün adı"}]})")));
+
+    select_tag(*app, "Sale");
+    prompts.answers.push_back("İndirim");
+    tag_action(tags().rename_btn);
+    select_tag(*app, "Yaz");
+    tag_action(tags().delete_btn);
+    select_tag(*app, "Kış");
+    testing::when_modal<TagMergeDialog>([](TagMergeDialog& dialog) {
+        dialog.target_combo->setCurrentIndex(dialog.target_combo->findText("Sale"));
+        dialog.merge_btn->click();
+    });
+    tag_action(tags().merge_btn);
+    select_tag(*app, "Kış");
+    testing::when_modal<TagPickerDialog>([](TagPickerDialog& picker) {
+        picker.search_entry->setText("şapka");
+        ASSERT_EQ(picker.proxy->rowCount(), 1);
+        picker.toggle_row(0);
+        picker.add_btn->click();
+    });
+    tag_action(tags().add_products_btn);
+    prompts.answers.push_back("Yeni");
+    testing::when_modal<TagPickerDialog>([](TagPickerDialog& picker) {
+        picker.search_entry->setText("yaz elbise");
+        ASSERT_EQ(picker.proxy->rowCount(), 1);
+        picker.toggle_row(0);
+        picker.add_btn->click();
+    });
+    tag_action(tags().new_btn);
+    ASSERT_EQ(tags().staged_ids.size(), 3u);
+    store.backend.fake.clear_log();
+
+    run_from(tags().apply_btn, 2);  // only this page's plans: the run's question and its closing box
+    const auto shown = boxes.boxes();
+    EXPECT_EQ(shown[shown.size() - 2].message, ui_text("runtime.product_apply_confirm", {{"records", "3"}, {"fields", "4"}}));
+    EXPECT_EQ(shown.back().kind, MessageBoxKind::info) << shown.back().message;
+    const auto sent = product_inputs();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.at(product_gid(1)), R"({"id": "gid://shopify/Product/1", "tags": ["İndirim", "Yeni"]})");
+    EXPECT_EQ(sent.at(product_gid(2)),
+              R"({"id": "gid://shopify/Product/2", "title": "Kış Mont", "tags": ["Sale"]})");
+    EXPECT_EQ(sent.at(product_gid(3)), R"({"id": "gid://shopify/Product/3", "tags": ["İndirim", "Kış"]})");
+    EXPECT_TRUE(app->product_pending.empty());
+
+    // The page follows the run: nothing of it pending, and its tags are read again before more staging.
+    EXPECT_TRUE(tags().staged_ids.empty());
+    EXPECT_FALSE(tags().apply_btn->isEnabled());
+    EXPECT_EQ(tags().status_var.get(), ui_text("tags.center.refetch_needed"));
+    ASSERT_TRUE(testing::pump_until([&] { return !_busy_operation_running_for_app(*app); }, 20000));
+    fetch_tags_and_wait();
+    EXPECT_EQ(current_product_tags(*app, product_gid(3)), (TagList{"İndirim", "Kış"}));
+}
+
+TEST_F(ToolsApplyRunsTest, BulkProductChangesOfEachFieldAreWrittenByTheProductRun) {
+    struct Case {
+        const char* field;
+        const char* find;
+        const char* replacement;
+        std::map<std::string, std::string> inputs;
+    };
+    const std::vector<Case> cases = {
+        {"product_title", "Elbise", "Etek",
+         {{product_gid(1), R"({"id": "gid://shopify/Product/1", "title": "Yaz Etek"})"},
+          {product_gid(2), R"({"id": "gid://shopify/Product/2", "title": "Kış Etek"})"}}},
+        {"product_tags", "Sale", "İndirim",
+         {{product_gid(1), R"({"id": "gid://shopify/Product/1", "tags": ["Yaz", "İndirim"]})"},
+          {product_gid(3), R"({"id": "gid://shopify/Product/3", "tags": ["İndirim", "Yaz"]})"}}},
+        {"product_seo_title", " SEO", " | Mağaza",
+         {{product_gid(1), R"({"id": "gid://shopify/Product/1", "seo": {"title": "Yaz Elbise | Mağaza"}})"},
+          {product_gid(2), R"({"id": "gid://shopify/Product/2", "seo": {"title": "Kış Elbise | Mağaza"}})"},
+          {product_gid(3), R"({"id": "gid://shopify/Product/3", "seo": {"title": "Şapka | Mağaza"}})"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        store.backend.fake.clear_log();
+        bulk_replace(c.field, c.find, c.replacement);
+        ASSERT_EQ(static_cast<std::size_t>(bulk().preview_model->rowCount()), c.inputs.size());
+        run_from(bulk().apply_btn);
+        EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::info) << boxes.boxes().back().message;
+        EXPECT_EQ(product_inputs(), c.inputs);
+        EXPECT_TRUE(app->product_pending.empty());
+        ASSERT_TRUE(testing::pump_until([&] { return !_busy_operation_running_for_app(*app); }, 20000));
+    }
+}
 
 TEST_F(ToolsApplyRunsTest, BulkCollectionChangesAreWrittenByTheCollectionRun) {
     // A description staged on another page before: the bulk title joins it in one write.

@@ -8,6 +8,7 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "tests/desktop/shell_test_support.h"
+#include "tests/support/catalog_generator.h"
 #include "tests/support/fake_backend_fixture.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -22,11 +23,6 @@
 
 namespace tessellor::testing {
 
-inline constexpr const char* READ_PATH = "/functions/v1/shopify-graphql-read";
-inline constexpr const char* WRITE_PATH = "/functions/v1/shopify-graphql-write";
-
-inline std::string product_gid(int n) { return "gid://shopify/Product/" + std::to_string(n); }
-inline std::string collection_gid(int n) { return "gid://shopify/Collection/" + std::to_string(n); }
 
 inline json::object fake_product(int n, const std::string& title, json::array tags) {
     return json::object{{"id", product_gid(n)},       {"title", title},

@@ -16,6 +16,9 @@ inline constexpr const char* FAKE_USER_ID = "user-ayse";
 inline constexpr const char* FAKE_SHOP_ID = "shop-1";
 inline constexpr const char* FAKE_SHOP = "demo-store.myshopify.com";
 inline constexpr const char* FAKE_KEY = "sb_publishable_test";
+// The account service's GraphQL functions, as the request log names them.
+inline constexpr const char* READ_PATH = "/functions/v1/shopify-graphql-read";
+inline constexpr const char* WRITE_PATH = "/functions/v1/shopify-graphql-write";
 
 struct FakeBackendFixture {
     FakeBackendFixture();
