@@ -91,6 +91,22 @@ protected:
             20000));
     }
 
+    // A product run reads the products back a moment after it ended; the
+    // next run could not start while that read runs.
+    std::size_t product_rereads() const {
+        const std::string task = ui_text("Ürünleri senkronize et");
+        std::lock_guard guard(app->activity_lock);
+        std::size_t n = 0;
+        for (const auto& id : app->activity_rows.ids()) n += app->activity_rows.at(id).task == task ? 1 : 0;
+        return n;
+    }
+    void product_run_from(QPushButton* button, std::size_t boxes_shown = 3) {
+        const std::size_t rereads = product_rereads();
+        run_from(button, boxes_shown);
+        ASSERT_TRUE(testing::pump_until(
+            [&] { return product_rereads() > rereads && !_busy_operation_running_for_app(*app); }, 20000));
+    }
+
     // The inputs of the product writes by product id.
     std::map<std::string, std::string> product_inputs() const {
         std::map<std::string, std::string> out;
@@ -155,7 +171,7 @@ TEST_F(ToolsApplyRunsTest, EveryTagOperationIsWrittenByTheProductRun) {
     ASSERT_EQ(tags().staged_ids.size(), 3u);
     store.backend.fake.clear_log();
 
-    run_from(tags().apply_btn, 2);  // only this page's plans: the run's question and its closing box
+    product_run_from(tags().apply_btn, 2);  // only this page's plans: the run's question and its closing box
     const auto shown = boxes.boxes();
     EXPECT_EQ(shown[shown.size() - 2].message, ui_text("runtime.product_apply_confirm", {{"records", "3"}, {"fields", "4"}}));
     EXPECT_EQ(shown.back().kind, MessageBoxKind::info) << shown.back().message;
@@ -171,7 +187,6 @@ TEST_F(ToolsApplyRunsTest, EveryTagOperationIsWrittenByTheProductRun) {
     EXPECT_TRUE(tags().staged_ids.empty());
     EXPECT_FALSE(tags().apply_btn->isEnabled());
     EXPECT_EQ(tags().status_var.get(), ui_text("tags.center.refetch_needed"));
-    ASSERT_TRUE(testing::pump_until([&] { return !_busy_operation_running_for_app(*app); }, 20000));
     fetch_tags_and_wait();
     EXPECT_EQ(current_product_tags(*app, product_gid(3)), (TagList{"İndirim", "Kış"}));
 }
@@ -200,11 +215,11 @@ TEST_F(ToolsApplyRunsTest, BulkProductChangesOfEachFieldAreWrittenByTheProductRu
         store.backend.fake.clear_log();
         bulk_replace(c.field, c.find, c.replacement);
         ASSERT_EQ(static_cast<std::size_t>(bulk().preview_model->rowCount()), c.inputs.size());
-        run_from(bulk().apply_btn);
-        EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::info) << boxes.boxes().back().message;
+        product_run_from(bulk().apply_btn);
+        const auto shown = boxes.boxes();
+        EXPECT_EQ(shown[shown.size() - 1].kind, MessageBoxKind::info) << shown.back().message;
         EXPECT_EQ(product_inputs(), c.inputs);
         EXPECT_TRUE(app->product_pending.empty());
-        ASSERT_TRUE(testing::pump_until([&] { return !_busy_operation_running_for_app(*app); }, 20000));
     }
 }
 
