@@ -211,11 +211,11 @@ std::vector<std::string> askopenfilenames(QWidget* parent, const std::string& ti
 
 std::string asksaveasfilename(QWidget* parent, const std::string& title, const FileTypes& filetypes,
                               const std::string& initialdir, const std::string& initialfile) {
-    const DialogRequest request{DialogKind::save_file, ui_text(title), {}, file_filter(filetypes)};
+    std::string start = initialdir;
+    if (!initialfile.empty()) start = start.empty() ? initialfile : start + "/" + initialfile;
+    const DialogRequest request{DialogKind::save_file, ui_text(title), start, file_filter(filetypes)};
     return run_dialog(request, [&]() -> std::optional<std::string> {
-               QString start = qs(initialdir);
-               if (!initialfile.empty()) start = start.isEmpty() ? qs(initialfile) : start + "/" + qs(initialfile);
-               return ss(QFileDialog::getSaveFileName(parent, qs(request.title), start, qs(request.filter)));
+               return ss(QFileDialog::getSaveFileName(parent, qs(request.title), qs(request.prompt), qs(request.filter)));
            }).value_or(std::string());
 }
 

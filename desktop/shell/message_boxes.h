@@ -70,7 +70,8 @@ std::optional<std::string> askstring(QWidget* parent, const std::string& title, 
 std::optional<long long> askinteger(QWidget* parent, const std::string& title, const std::string& prompt);
 std::optional<double> askfloat(QWidget* parent, const std::string& title, const std::string& prompt);
 
-// What a dialog would have shown, translated: title, prompt (input dialogs),
+// What a dialog would have shown, translated: title, prompt (input dialogs;
+// the proposed path of a save dialog),
 // the Qt file filter (file dialogs). The answer: the chosen path(s) joined by
 // "\n" or the typed text; nothing for cancel.
 struct DialogRequest {

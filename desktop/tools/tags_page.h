@@ -44,8 +44,8 @@ public:
     TextVar selected_var;
     TextVar selected_count_var;
 
-    // The tags workbook's export and read, registered by the workbook; their
-    // buttons stay disabled until then.
+    // The tags workbook's export and read (tags_workbook_commands.h); their
+    // buttons are enabled by the first fetch.
     std::function<void()> export_excel;
     std::function<void()> import_excel;
 

@@ -15,6 +15,7 @@
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tags_centre.h"
 #include "desktop/tools/tags_page.h"
+#include "desktop/tools/tags_workbook_commands.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -187,6 +188,8 @@ void _build_tags_tab_for_app(ManagerApp& app) {
     column->addWidget(split, 1);
     tab->layout()->addWidget(page);
 
+    page->export_excel = [&app] { export_tags_excel(app); };
+    page->import_excel = [&app] { import_tags_excel(app); };
     app.page_session_resets["tags"] = [&app] { reset_tags_page(app); };
     app.pending_control_followers["tags"] = [&app](const std::string& prefix) {
         if (prefix == "product") follow_tags_pending(app);

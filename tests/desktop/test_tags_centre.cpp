@@ -109,7 +109,8 @@ TEST_F(TagsCentreTest, FetchListsEveryTagAndLaysTheFetchOverTheStoredProducts) {
     EXPECT_TRUE(page().new_btn->isEnabled());
     EXPECT_TRUE(page().rename_btn->isEnabled());
     EXPECT_FALSE(page().apply_btn->isEnabled());
-    EXPECT_FALSE(page().export_btn->isEnabled());  // until the workbook registers its export
+    EXPECT_TRUE(page().export_btn->isEnabled());
+    EXPECT_TRUE(page().import_btn->isEnabled());
 
     // The stored product takes the fetched title and tags in a new record of
     // both the list and the map; products the sync has not read come thin.
