@@ -61,8 +61,11 @@ void show_history(ManagerApp& app, const std::vector<AuditEntry>& entries) {
     for (const auto& entry : entries) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, qs(history_time(entry.time)));
-        item->setText(1, qs(entry.kind));
-        item->setText(2, qs(entry.title));
+        // The program writes its kinds and titles as Turkish source phrases;
+        // they show in the interface language. A summary was written in the
+        // language of its moment and shows as it stands.
+        item->setText(1, qs(ui_text(entry.kind)));
+        item->setText(2, qs(ui_text(entry.title)));
         item->setText(3, qs(entry.detail));
         rows.push_back(item);
     }

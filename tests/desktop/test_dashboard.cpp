@@ -1,5 +1,6 @@
 // The dashboard: metrics, attention count, audit history and its detail box.
 #include "catalog_core/audit/audit_log.h"
+#include "catalog_core/base/store_profile.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/dashboard.h"
@@ -107,8 +108,39 @@ TEST(DashboardHistory, ShowsOnlyTheVerifiedShopNewestFirst) {
     ASSERT_EQ(history_titles(app), (std::vector<std::string>{"iki", "bir"}));
     const QTreeWidgetItem* top = app.dashboard_history_tree->topLevelItem(0);
     EXPECT_EQ(top->text(0).toStdString(), "2026-12-22 08:07");
-    EXPECT_EQ(top->text(1).toStdString(), "Senkronizasyon");
+    EXPECT_EQ(top->text(1).toStdString(), ui_text("Senkronizasyon"));
     EXPECT_EQ(top->text(3).toStdString(), "özet iki");
+}
+
+// The file keeps the program's Turkish kinds and titles; an English interface
+// shows them in English, while a summary stays exactly as it was written.
+TEST(DashboardHistory, KindsAndTitlesSpeakTheInterfaceLanguage) {
+    testing::TempDataDir data;
+    save_store_profile(json::object{{"language", "en"}});
+    struct TurkishAfterwards {
+        ~TurkishAfterwards() { set_ui_language("tr"); }
+    } restore;
+    ManagerApp app;
+    ASSERT_EQ(app.language_code, "en");
+    verify_tenant(app, "alpha.myshopify.com");
+    _record_audit(app, "Senkronizasyon", "Koleksiyon verisi", "Koleksiyon verisi", 3);
+    _record_audit(app, "Ürün", "Toplu ürün/varyant güncelleme", "2 written", 2);
+    _record_audit(app, "Cleaner", "Elle yazılmış başlık", "", 1);
+    _refresh_history(app);
+    ASSERT_TRUE(testing::pump_until([&] { return app.dashboard_history_tree->topLevelItemCount() == 3; }));
+    const auto row = [&app](int i) {
+        const QTreeWidgetItem* item = app.dashboard_history_tree->topLevelItem(i);
+        return std::vector<std::string>{item->text(1).toStdString(), item->text(2).toStdString(),
+                                        item->text(3).toStdString()};
+    };
+    EXPECT_EQ(row(0), (std::vector<std::string>{"Cleaner", "Elle yazılmış başlık", ""}));
+    EXPECT_EQ(row(1), (std::vector<std::string>{"Products", "Product/variant update in bulk", "2 written"}));
+    EXPECT_EQ(row(2), (std::vector<std::string>{"Synchronisation", "Collection data", "Koleksiyon verisi"}));
+    // The file itself keeps the Turkish texts.
+    const auto lines = read_recent_audit(app_paths().AUDIT_LOG_PATH, "alpha.myshopify.com");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].kind, "Senkronizasyon");
+    EXPECT_EQ(lines[1].title, "Toplu ürün/varyant güncelleme");
 }
 
 // The history is read off the window thread; a reload started later wins
@@ -212,7 +244,7 @@ TEST(DashboardHistory, DetailBoxShowsTheFirstSelectedRow) {
     _show_history_detail(app);
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[1].title, ui_text("İşlem Detayı"));
-    EXPECT_EQ(boxes.boxes()[1].message, "2026-12-22 08:07\n\nSenkronizasyon — iki\n\nözet iki");
+    EXPECT_EQ(boxes.boxes()[1].message, "2026-12-22 08:07\n\n" + ui_text("Senkronizasyon") + " — iki\n\nözet iki");
 }
 
 TEST(DashboardCards, EachCardLeadsToItsCentre) {
