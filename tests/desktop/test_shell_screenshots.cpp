@@ -186,6 +186,31 @@ TEST(ShellScreenshots, FirstPagesAtThreeSizesInBothLanguages) {
     }
 }
 
+// The help window of every page that has one, in both languages.
+TEST(ShellScreenshots, HelpWindowsOfEveryPageInBothLanguages) {
+    for (const char* language : {"tr", "en"}) {
+        tessellor::testing::TempDataDir data;
+        i18n::configure(app_paths().LOCALES_DIR, language);
+        save_store_profile(json::object{{"language", language}});
+        ManagerApp app;
+        app.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+        for (const char* page : {"dashboard", "collection", "product", "media", "cleaner", "seo", "settings"}) {
+            _show_page_help_for_app(app, page);
+            testing::pump();
+            int shown = 0;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != "tlHelpWindow" || !w->isVisible()) continue;
+                ++shown;
+                save(w, std::string("window_help_") + language + "_" + page);
+                w->close();
+            }
+            EXPECT_EQ(shown, 1) << page;
+        }
+    }
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+}
+
 // The boxes a failure opens, in both languages: a refusal of the account
 // service (with its details shown) and a link nothing could open.
 TEST(ShellScreenshots, FailureBoxesInBothLanguages) {
