@@ -57,6 +57,10 @@ void _build_products_tab(ManagerApp& app) {
     app.hooks.apply_product_pending_changes = [&app] { apply_product_pending_changes(app); };
     app.hooks.product_tree = [page]() -> QAbstractItemView* { return page->product_tree; };
     app.hooks.refresh_product_list = [&app] { refresh_product_list(app); };
+    app.hooks.selected_product_ids = [page] {
+        const auto& ids = page->model->ticked_ids();
+        return std::vector<std::string>(ids.begin(), ids.end());
+    };
     app.catalog_page_redraws[2] = [&app] { refresh_product_list(app); };
     app.page_session_resets["products"] = [&app] { clear_product_selection(app); };
 }

@@ -8,6 +8,7 @@
 #include "catalog_core/storefront/scan_settings.h"
 #include "catalog_core/store/secure_backend_client.h"
 #include "desktop/collections/collections_centre.h"
+#include "desktop/seo/seo_center.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
@@ -83,9 +84,7 @@ void finish_scan(ManagerApp& app, const ScanRequest& request, const std::string&
     app.storefront_findings = json::get_array(scan, "findings");
     app.storefront_scan = std::move(scan);
     try {
-        if (auto redraw = app.catalog_page_redraws.find(7); redraw != app.catalog_page_redraws.end() && redraw->second) {
-            redraw->second();
-        }
+        _refresh_seo_center(app);  // its summary reads the kept scan
     } catch (const std::exception& e) {
         app.log(e.what());  // the scan is kept; the SEO centre redraws when next shown
     }

@@ -64,7 +64,8 @@ QTreeView* table_view(QWidget* parent, const char* name, TextTableModel* model, 
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->header()->setStretchLastSection(false);
+    // The last column takes what the window has beyond the given widths.
+    view->header()->setStretchLastSection(true);
     view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (std::size_t i = 0; i < widths.size(); ++i) view->header()->resizeSection(static_cast<int>(i), widths[i]);
     return view;

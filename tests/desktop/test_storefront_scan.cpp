@@ -6,6 +6,7 @@
 #include "catalog_core/base/store_profile.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/products/product_center_page.h"
 #include "desktop/seo/storefront_scan.h"
 #include "desktop/seo/technical_detail_window.h"
 #include "desktop/shell/busy_operation.h"
@@ -147,6 +148,8 @@ TEST_F(StorefrontScanTest, AScanOfTheShopIsKeptAuditedAndDrawnAsFamilyCards) {
               ui_text("seo.scan.done", {{"pages", "13"}, {"findings", std::to_string(findings)}}));
     EXPECT_EQ(app.activity_progress_var.get(), 100);
     EXPECT_EQ(app.activity_status_var.get(), app.storefront_status_var.get());
+    // The SEO centre is worked out again with the scan in its technical section.
+    ASSERT_TRUE(testing::pump_until([&] { return app.seo_analysis && app.seo_analysis->summary.technical.scanned; }, 10000));
 
     // Ten families, the three critical ones first; the counts of the checks.
     const auto cards = family_cards(app);
@@ -316,8 +319,9 @@ TEST_F(StorefrontScanTest, TheSettingsAreReadAndAnEmptySelectionAsksForAQuickSca
     EXPECT_EQ(json::get_string(app.storefront_scan, "scope"), "Hızlı");
     EXPECT_EQ(json::get_int(app.storefront_scan, "targets"), 1);
 
-    // Ticked products make "Seçililer" scan them without asking.
-    app.hooks.selected_product_ids = [] { return std::vector<std::string>{"gid://shopify/Product/1"}; };
+    // Products ticked in the product centre make "Seçililer" scan them without asking.
+    ASSERT_NE(app.product_page, nullptr);
+    app.product_page->model->set_ticked("gid://shopify/Product/1", true);
     app.storefront_scope_var.set(ui_text("Seçililer"));
     app.storefront_limit_var.set("10");
     _start_storefront_scan(app);
