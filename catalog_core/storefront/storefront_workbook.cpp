@@ -3,6 +3,7 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/storefront/page_type_text.h"
 #include "catalog_core/workbook/excel_safety.h"
 #include "catalog_core/workbook/workbook_format.h"
 #include "catalog_core/workbook/xlsx_writer.h"
@@ -83,7 +84,7 @@ void write_checks(xlsx::Worksheet& sheet, const json::object& scan) {
         const int row = sheet.append_row(safe_excel_row({
             ui_text(severity),
             ui_text(json::get_string(check, "category")),
-            ui_text(json::get_string(check, "type")),
+            storefront::page_type_text(json::get_string(check, "type")),
             json::get_string(check, "url"),
             ui_text(json::get_string(check, "check")),
             ui_text(json::get_string(check, "current")),
@@ -105,7 +106,7 @@ void write_pages(xlsx::Worksheet& sheet, const json::object& scan) {
         if (!value.is_object()) continue;
         const auto& page = value.as_object();
         sheet.append_row(safe_excel_row({
-            ui_text(json::get_string(page, "type")),
+            storefront::page_type_text(json::get_string(page, "type")),
             json::get_string(page, "url"),
             status_value(page),
             json::get_string(page, "title"),

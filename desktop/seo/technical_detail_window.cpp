@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/storefront/page_type_text.h"
 #include "desktop/seo/technical_cards.h"
 #include "desktop/seo/text_table_model.h"
 #include "desktop/shell/manager_app.h"
@@ -75,7 +76,9 @@ TextTableModel* affected_pages_model(const json::array& rows) {
     std::vector<QStringList> lines;
     for (const auto& value : rows) {
         const auto& check = value.as_object();
-        lines.push_back({shown(json::get_string(check, "type")), or_mark(json::get_string(check, "url"))});
+        const std::string type = json::get_string(check, "type");
+        lines.push_back({type.empty() ? QString::fromUtf8(EMPTY_MARK) : qs(storefront::page_type_text(type)),
+                         or_mark(json::get_string(check, "url"))});
     }
     return new TextTableModel({qs(ui_text("Tür")), QStringLiteral("URL")}, std::move(lines));
 }

@@ -156,6 +156,7 @@ TEST_F(StorefrontWorkbookTest, TextsAreThoseOfTheInterfaceLanguageAndFindingsSta
     EXPECT_EQ(text(1, 0), "Critical");
     EXPECT_EQ(text(1, 1), "404 & Redirects");
     EXPECT_EQ(text(1, 4), "HTTP status");
+    EXPECT_EQ(text(1, 2), "Product");  // one product page, not the product list
     EXPECT_EQ(text(3, 5), "HTTP 404 • no explicit rules could be read");
     EXPECT_EQ(text(3, 6), "A missing robots.txt is not an indexing problem on its own.");
     const auto& facts = json::get_array(book.at("Scan Info").as_object(), "rows");

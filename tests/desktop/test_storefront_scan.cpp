@@ -186,7 +186,7 @@ TEST_F(StorefrontScanTest, AScanOfTheShopIsKeptAuditedAndDrawnAsFamilyCards) {
     auto* pages = window->findChild<QTreeView*>("technicalAffectedPages");
     ASSERT_EQ(pages->model()->rowCount(), 4);
     EXPECT_EQ(pages->model()->index(0, 1).data().toString().toStdString(), shop.base_url() + "/products/noindex");
-    EXPECT_EQ(pages->model()->index(0, 0).data().toString().toStdString(), ui_text("Ürün"));
+    EXPECT_EQ(pages->model()->index(0, 0).data().toString().toStdString(), ui_text("storefront.page_type.product"));
     auto* details = window->findChild<QFrame*>("technicalDetailsPanel");
     EXPECT_TRUE(details->isHidden());
     testing::save_screenshot_over(&app, window, "technical_seo_detail");
