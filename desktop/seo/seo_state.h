@@ -85,6 +85,9 @@ struct SeoState {
     QPointer<QPushButton> storefront_export_btn;
     TextVar storefront_status_var{ui_text("seo.scan.idle")};
     bool _storefront_scan_running = false;
+    // The number of the newest scan; a store-session reset moves it on, so a
+    // scan started before then keeps nothing when it ends.
+    std::uint64_t _storefront_scan_ticket = 0;
     // The result cards: their scroll area, its container, the counts of
     // "Kritik", "Uyarı" and "İyi" checks of the last scan, the families drawn.
     QPointer<QScrollArea> seo_technical_canvas;

@@ -52,7 +52,14 @@ struct ScanRequest {
     std::set<std::string> product_ids;
     std::set<std::string> collection_ids;
     TenantContext tenant;
+    std::uint64_t ticket = 0;
 };
+
+// The window still shows the store the scan was started for, and no
+// store-session reset came between.
+bool scan_is_current(ManagerApp& app, const ScanRequest& request) {
+    return request.ticket == app._storefront_scan_ticket && _tenant_context_is_current_for_app(app, request.tenant);
+}
 
 std::set<std::string> id_set(const std::vector<std::string>& ids) { return {ids.begin(), ids.end()}; }
 
@@ -64,7 +71,7 @@ std::string summary_of(const json::object& scan) {
 
 void finish_scan(ManagerApp& app, const ScanRequest& request, const std::string& row, json::object scan) {
     set_controls_scanning(app, false);
-    if (!_tenant_context_is_current_for_app(app, request.tenant)) {
+    if (!scan_is_current(app, request)) {
         // Scanned for a store the window no longer shows: nothing is kept or audited.
         app.activity_update(row, "İPTAL", "Mağaza değişti; tarama sonucu kullanılmadı.", "—");
         app.storefront_status_var.set(ui_text("seo.scan.dropped"));
@@ -101,7 +108,7 @@ void fail_scan(ManagerApp& app, const ScanRequest& request, const std::string& r
     if (!row.empty()) app.activity_update(row, "HATA", error, "—");
     app.storefront_status_var.set(ui_text("Tarama başarısız"));
     footer_progress(app, 0, "Tarama başarısız");
-    if (_tenant_context_is_current_for_app(app, request.tenant)) showerror(&app, SCAN_TITLE, error);
+    if (scan_is_current(app, request)) showerror(&app, SCAN_TITLE, error);
 }
 
 void run_scan(ManagerApp& app, const std::shared_ptr<const ScanRequest>& request) {
@@ -185,6 +192,7 @@ void _start_storefront_scan(ManagerApp& app) {
     request->products = app.products;
     request->collections = app.collections;
     request->tenant = _tenant_context_for_app(app, request->client.get());
+    request->ticket = ++app._storefront_scan_ticket;
 
     app.storefront_cancel_event = false;
     set_controls_scanning(app, true);
@@ -199,6 +207,7 @@ void _cancel_storefront_scan(ManagerApp& app) {
 
 void _forget_storefront_scan_for_app(ManagerApp& app) {
     if (app._storefront_scan_running) app.storefront_cancel_event = true;
+    ++app._storefront_scan_ticket;  // what the running scan brings back is not kept
     app.storefront_scan = {};
     app.storefront_findings = {};
     _refresh_storefront_tree(app);

@@ -290,11 +290,15 @@ TEST_F(StorefrontScanTest, TheStoreSessionResetStopsTheScanAndForgetsTheLastResu
     _reset_store_session_state_for_app(app);
     EXPECT_TRUE(app.storefront_cancel_event.load());
     EXPECT_TRUE(app.storefront_scan.empty());
+    // The stopped scan's part that arrives after the reset is not kept either.
+    ASSERT_TRUE(finished(app));
     testing::pump();
+    EXPECT_TRUE(app.storefront_scan.empty());
+    EXPECT_TRUE(app.storefront_findings.empty());
     EXPECT_TRUE(family_cards(app).empty());
     EXPECT_TRUE(app.seo_technical_cards_inner->findChild<QFrame*>("technicalBeforeScan"));
     EXPECT_EQ(app.seo_technical_critical_var.get(), "—");
-    ASSERT_TRUE(finished(app));
+    EXPECT_EQ(app.storefront_status_var.get(), ui_text("seo.scan.dropped"));
 }
 
 TEST_F(StorefrontScanTest, TheSettingsAreReadAndAnEmptySelectionAsksForAQuickScan) {
