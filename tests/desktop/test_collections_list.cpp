@@ -122,7 +122,11 @@ TEST_F(CollectionSyncTest, AFailedSyncReportsAndKeepsTheRecords) {
     ASSERT_TRUE(pump_until([&] { return !_busy_operation_running_for_app(app) && !boxes.boxes().empty(); }, 20000));
     EXPECT_EQ(boxes.boxes().back().title, ui_text("Koleksiyonlar senkronize edilemedi"));
     EXPECT_EQ(last_status(app), ui_text("HATA"));
-    EXPECT_EQ(app.activity_status_var.get(), ui_text("Koleksiyon senkronizasyonu başarısız"));
+    // The footer's text is handed over as a queued call of its own, which
+    // may come after the box.
+    const std::string failed = ui_text("Koleksiyon senkronizasyonu başarısız");
+    pump_until([&] { return app.activity_status_var.get() == failed; }, 5000);
+    EXPECT_EQ(app.activity_status_var.get(), failed);
     EXPECT_EQ(app.collections.size(), 1u);
 }
 
