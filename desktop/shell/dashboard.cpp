@@ -1,5 +1,6 @@
 #include "desktop/shell/dashboard.h"
 
+#include "catalog_core/base/background_release.h"
 #include "catalog_core/catalog_view/seo_attention.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/base/constants.h"
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace tessellor {
 
@@ -23,14 +25,65 @@ constexpr std::size_t DASHBOARD_HISTORY_LIMIT = 30;
 
 std::string count_or_dash(std::size_t n) { return n == 0 ? "—" : std::to_string(n); }
 
-std::string seo_attention_text(ManagerApp& app) {
-    if (app.collections.empty() && app.products.empty() && app.media_items.empty()) return "—";
-    if (!app._dashboard_seo_count_cache) {
-        const RecordList derived = app.media_items.empty() ? media_records_of_products(app.products) : RecordList{};
-        const RecordList& images = app.media_items.empty() ? derived : app.media_items;
-        app._dashboard_seo_count_cache = seo_attention_count(app.products, app.collections, images);
+// Up to this many records the attention count is worked out at once; a
+// larger catalog is counted on a worker, so the window never waits for it.
+constexpr std::size_t DASHBOARD_COUNT_ON_WINDOW_MAX = 5000;
+
+// The image source is the image list, or the products' own images when that
+// list is empty.
+std::optional<std::int64_t> attention_count(const RecordList& products, const RecordList& collections,
+                                            const RecordList& media) {
+    if (!media.empty()) return seo_attention_count(products, collections, media);
+    return seo_attention_count(products, collections, media_records_of_products(products));
+}
+
+std::string count_text(const std::optional<std::int64_t>& count) { return count ? std::to_string(*count) : "—"; }
+
+void show_seo_attention(ManagerApp& app);
+
+// The chip keeps what it shows until the count arrives. The count is kept
+// only while the three lists are still the ones it was worked out from
+// (records are shared snapshots, so a changed list holds other pointers);
+// otherwise a dashboard on screen counts the new lists.
+void count_attention_on_worker(ManagerApp& app) {
+    if (app._dashboard_seo_count_running) return;
+    app._dashboard_seo_count_running = true;
+    struct CountedLists {
+        RecordList products, collections, media;
+    };
+    // Whoever lets go of the lists last, they are freed away from the window.
+    const std::shared_ptr<const CountedLists> lists =
+        owned_with_background_release(new CountedLists{app.products, app.collections, app.media_items});
+    run_worker([&app, lists] {
+        const auto count = attention_count(lists->products, lists->collections, lists->media);
+        post_to_window(app, [&app, count, lists] {
+            app._dashboard_seo_count_running = false;
+            if (app._dashboard_seo_count_cache) return;  // a cached snapshot brought its count meanwhile
+            if (app.products != lists->products || app.collections != lists->collections ||
+                app.media_items != lists->media) {
+                if (app._active_nav_target == 0) show_seo_attention(app);
+                return;
+            }
+            app._dashboard_seo_count_cache = count;
+            app.dashboard_metric_vars[3].set(count_text(count));
+        });
+    });
+}
+
+void show_seo_attention(ManagerApp& app) {
+    if (app.collections.empty() && app.products.empty() && app.media_items.empty()) {
+        app.dashboard_metric_vars[3].set("—");
+        return;
     }
-    return app._dashboard_seo_count_cache ? std::to_string(*app._dashboard_seo_count_cache) : "—";
+    if (!app._dashboard_seo_count_cache) {
+        const std::size_t records = app.products.size() + app.collections.size() + app.media_items.size();
+        if (records > DASHBOARD_COUNT_ON_WINDOW_MAX) {
+            count_attention_on_worker(app);
+            return;
+        }
+        app._dashboard_seo_count_cache = attention_count(app.products, app.collections, app.media_items);
+    }
+    app.dashboard_metric_vars[3].set(count_text(app._dashboard_seo_count_cache));
 }
 
 // "2026-12-21T09:05:33" -> "2026-12-21 09:05".
@@ -48,7 +101,7 @@ void refresh_dashboard(ManagerApp& app) {
     app.dashboard_metric_vars[0].set(count_or_dash(app.collections.size()));
     app.dashboard_metric_vars[1].set(count_or_dash(app.products.size()));
     app.dashboard_metric_vars[2].set(count_or_dash(app.media_items.size()));
-    app.dashboard_metric_vars[3].set(seo_attention_text(app));
+    show_seo_attention(app);
     _refresh_history(app);
 }
 

@@ -25,6 +25,8 @@ struct PagesState {
     std::array<TextVar, 4> dashboard_metric_vars{TextVar{"—"}, TextVar{"—"}, TextVar{"—"}, TextVar{"—"}};
     QTreeWidget* dashboard_history_tree = nullptr;
     std::optional<std::int64_t> _dashboard_seo_count_cache;
+    // A large catalog is counted on a worker; one count runs at a time.
+    bool _dashboard_seo_count_running = false;
     // The history is read on a worker: the number of the latest read (an
     // older read that ends later is dropped) and the shop its rows belong to.
     std::uint64_t _history_read_ticket = 0;

@@ -87,6 +87,45 @@ TEST(DashboardMetrics, CountsDashesAndTheAttentionCount) {
     EXPECT_EQ(metrics(app), (std::vector<std::string>{"1", "2", "1", "2"}));
 }
 
+RecordList collections_scoring(std::size_t n, int low_every) {
+    RecordList out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(record({{"id", "gid://shopify/Collection/" + std::to_string(i)},
+                              {"test_score", i % low_every == 0 ? 10 : 90}}));
+    }
+    return out;
+}
+
+// A large catalog is counted on a worker: the redraw returns at once, the
+// chip fills in when the count arrives, and a count of lists that changed
+// meanwhile is dropped for a count of the new ones.
+TEST(DashboardMetrics, ALargeCatalogIsCountedOnAWorkerAndAStaleCountIsDropped) {
+    testing::TempDataDir data;
+    testing::register_test_scorers();
+    ManagerApp app;
+    ASSERT_EQ(app._active_nav_target, 0);
+    app.collections = collections_scoring(6000, 2);
+    refresh_dashboard(app);
+    EXPECT_EQ(metrics(app)[0], "6000");
+    EXPECT_FALSE(app._dashboard_seo_count_cache.has_value()) << "nothing is counted on the window thread";
+    ASSERT_TRUE(testing::pump_until([&] { return metrics(app)[3] == "3000"; }));
+    EXPECT_EQ(app._dashboard_seo_count_cache, 3000);
+
+    // New lists arrive while a count of the old ones runs.
+    app._dashboard_seo_count_cache.reset();
+    refresh_dashboard(app);
+    app.collections = collections_scoring(7000, 1);
+    ASSERT_TRUE(testing::pump_until([&] { return metrics(app)[3] == "7000"; }));
+    EXPECT_EQ(app._dashboard_seo_count_cache, 7000);
+    EXPECT_FALSE(app._dashboard_seo_count_running);
+
+    // A small catalog is still counted at once.
+    app.collections = collections_scoring(10, 5);
+    app._dashboard_seo_count_cache.reset();
+    refresh_dashboard(app);
+    EXPECT_EQ(metrics(app)[3], "2");
+}
+
 TEST(DashboardHistory, ShowsOnlyTheVerifiedShopNewestFirst) {
     testing::TempDataDir data;
     ManagerApp app;  // its one-time cache reset runs first and deletes an older audit file
