@@ -51,6 +51,7 @@ QWidget* account_card(QWidget* parent, const std::string& title_key, const std::
     body_layout->setContentsMargins(0, 6, 0, 0);
     body_layout->setSpacing(6);
     column->addWidget(body);
+    column->addStretch(1);  // a card taller than its content keeps it at the top
     return body;
 }
 

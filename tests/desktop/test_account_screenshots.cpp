@@ -3,6 +3,9 @@
 // so they can be looked at.
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/store_profile.h"
+#include "catalog_core/account/account_session.h"
+#include "catalog_core/i18n/ui_text.h"
+#include "desktop/store/dialog_kit.h"
 #include "tests/desktop/account_test_support.h"
 #include "tests/desktop/screenshot_support.h"
 
@@ -18,7 +21,19 @@ namespace {
 
 void save(QWidget* widget, const std::string& name) { save_screenshot(widget, name); }
 
-class AccountScreenshots : public AccountWindowTest {};
+class AccountScreenshots : public AccountWindowTest {
+protected:
+    // A new window in the language. The earlier window goes first: it saves
+    // its preferences when it closes, which would put its own language back.
+    ManagerApp& window_in(const char* language) {
+        close_dialogs();
+        app.reset();
+        pump();
+        i18n::configure(app_paths().LOCALES_DIR, language);
+        save_store_profile(json::object{{"language", language}});
+        return window();
+    }
+};
 
 TEST_F(AccountScreenshots, SignedInPageAndTheDialogs) {
     {
@@ -70,9 +85,7 @@ TEST_F(AccountScreenshots, SignedInPageAtThreeSizesInBothLanguages) {
     }
     save_signed_in_session(FAKE_SHOP);
     for (const char* language : {"tr", "en"}) {
-        i18n::configure(app_paths().LOCALES_DIR, language);
-        save_store_profile(json::object{{"language", language}});
-        ManagerApp& w = restart();
+        ManagerApp& w = window_in(language);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w._select_nav(6);
@@ -82,6 +95,43 @@ TEST_F(AccountScreenshots, SignedInPageAtThreeSizesInBothLanguages) {
             pump();
             save(&w, std::string("size_") + language + "_" + std::to_string(width) + "x" + std::to_string(height) +
                          "_account_signed_in");
+        }
+    }
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+}
+
+// The signed-out page and every account dialog in both languages, each
+// dialog also with a long failure in its status line, so a wrapped or
+// clipped text shows.
+TEST_F(AccountScreenshots, SignedOutPageAndTheDialogsInBothLanguages) {
+    for (const char* language : {"tr", "en"}) {
+        forget_account_session();
+        ManagerApp& w = window_in(language);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w._select_nav(6);
+        pump();
+        save(&w, std::string(language) + "_account_page_signed_out");
+
+        save_signed_in_session(FAKE_SHOP);
+        const std::pair<std::function<void()>, const char*> dialogs[] = {
+            {[&] { _connect_shopify_secure_for_app(w); }, "connection.account_title"},
+            {[&] { _account_sign_in_for_app(w); }, "account.sign_in"},
+            {[&] { _account_sign_up_for_app(w, FAKE_EMAIL); }, "account.sign_up"},
+            {[&] { _account_change_password_for_app(w); }, "account.change_password"},
+        };
+        for (const auto& [open, key] : dialogs) {
+            open();
+            QDialog* d = dialog(key);
+            ASSERT_NE(d, nullptr) << key;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+            save(d, std::string(language) + "_dialog_" + key);
+            show_failure_in_status(d->findChild<QLabel*>("status"),
+                                   "Kestrova backend HTTP 422: Password should contain at least one character of "
+                                   "each: abcdefghijklmnopqrstuvwxyz, ABCDEFGHIJKLMNOPQRSTUVWXYZ, 0123456789");
+            pump();
+            save(d, std::string(language) + "_dialog_" + key + "_failure");
+            close_dialogs();
         }
     }
     i18n::configure(app_paths().LOCALES_DIR, "tr");
