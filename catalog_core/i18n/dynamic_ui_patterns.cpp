@@ -137,6 +137,10 @@ const std::vector<DynamicUiPattern>& dynamic_ui_patterns() {
         {"{count} ürün yerel veritabanına kaydedildi", "sync.saved_products", {{"count", D}}},
         {"{count} koleksiyon yerel veritabanına kaydedildi", "sync.saved_collections", {{"count", D}}},
         {"{count} ürün temizleme analizi için kaydedildi", "sync.saved_cleaner_products", {{"count", D}}},
+        // What the store client reports: a throttle wait, Shopify's refusal of a read.
+        {"Shopify yoğunluk sınırı • {seconds} sn bekleniyor, işlem devam edecek…", "store.throttle_wait",
+         {{"seconds", L}}},
+        {"GraphQL hatası: {errors}", "store.graphql_error", {{"errors", M}}},
         // The storefront scan: the checks the crawler words, its progress and its export.
         {"HTTP {status} • açık bir kural okunamadı",
          "runtime.storefront_robots_unread", {{"status", D}}},

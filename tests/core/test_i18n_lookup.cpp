@@ -228,9 +228,9 @@ TEST(DynamicUiPatterns, MissingKeyShowsTheKey) {
 
 TEST(DynamicUiPatterns, EveryRowMatchesItsOwnSentence) {
     const auto& rows = dynamic_ui_patterns();
-    // The 36 sentences of the pages, the 11 synchronisation progress lines and
-    // the 26 sentences of the storefront scan.
-    ASSERT_EQ(rows.size(), 73u);
+    // The 36 sentences of the pages, the 11 synchronisation progress lines,
+    // the store client's 2 reports and the 26 sentences of the storefront scan.
+    ASSERT_EQ(rows.size(), 75u);
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string sentence = rows[i].sentence;
         TextParams expected;

@@ -135,8 +135,9 @@ TEST_F(EnglishInterface, AServiceFailureReachesTheBoxAsASentenceWithItsDetailBeh
         EXPECT_EQ(boxes.boxes()[0].message, ui_text("service.error.rejected"));
         EXPECT_EQ(boxes.boxes()[0].message.find("HTTP"), std::string::npos);
         EXPECT_EQ(boxes.boxes()[0].detail, text);
-        // A sentence of the program's own stays whole, with nothing behind it.
-        EXPECT_EQ(boxes.boxes()[1].message, "GraphQL hatası: Access denied");
+        // A sentence of the program's own stays whole, in the interface
+        // language, with nothing behind it.
+        EXPECT_EQ(boxes.boxes()[1].message, "GraphQL error: Access denied");
         EXPECT_TRUE(boxes.boxes()[1].detail.empty());
     }
 
