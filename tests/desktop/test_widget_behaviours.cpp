@@ -151,18 +151,21 @@ TEST(Debounce, ABurstRunsOnceAfterTheLastCallAndKeysAreIndependent) {
     int products = 0, media = 0;
     QElapsedTimer since_last;
     qint64 ran_after = -1;
+    // A delay well above the gaps, so a loaded machine that stretches a
+    // 100 ms wait still calls within the burst.
+    const int delay = 700;
     for (int i = 0; i < 3; ++i) {
         _debounced_ui_call_for_app(app, "product-search", [&] {
             ++products;
             ran_after = since_last.elapsed();
-        });
+        }, delay);
         since_last.start();
-        _debounced_ui_call_for_app(app, "media-search", [&] { ++media; });
+        _debounced_ui_call_for_app(app, "media-search", [&] { ++media; }, delay);
         QTest::qWait(100);
     }
     ASSERT_TRUE(pump_until([&] { return products == 1 && media == 1; }));
-    EXPECT_GE(ran_after, 170);
-    QTest::qWait(250);
+    EXPECT_GE(ran_after, delay * 9 / 10);  // the window's timers may fire up to 5% early
+    QTest::qWait(delay + 100);
     EXPECT_EQ(products, 1);
     EXPECT_EQ(media, 1);
     EXPECT_TRUE(app._debounce_jobs.empty());
