@@ -47,8 +47,12 @@ protected:
 
     // Runs queued calls until no busy window is open and the list is built.
     bool settle(int timeout_ms = 20000) {
-        return pump_until([&] { return !_busy_operation_running_for_app(app) && !product_list_refreshing(app); },
-                          timeout_ms);
+        if (!pump_until([&] { return !_busy_operation_running_for_app(app) && !product_list_refreshing(app); },
+                        timeout_ms)) {
+            return false;
+        }
+        pump();  // the status line of a finished run is set by a queued call
+        return true;
     }
 
     // The synchronisation of the page, run to its end.
