@@ -3,17 +3,13 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/media/media_fields.h"
+#include "catalog_core/media/media_row_review.h"
 #include "catalog_core/pending/merge_keys.h"
 #include "catalog_core/scores/media_filename_analysis.h"
 #include "catalog_core/store/shopify_error.h"
 #include "catalog_core/text/normalizers.h"
 
 namespace tessellor {
-
-std::string media_plan_title(const MediaIndexItem& image) {
-    std::string title = media_joined_titles(image);
-    return title.empty() ? json::get_string(image, "id") : title;
-}
 
 std::optional<PendingPlan> media_editor_plan(const MediaIndexItem& stored, std::string_view file_name_field,
                                              std::string_view alt_field) {

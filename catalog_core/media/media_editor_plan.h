@@ -20,7 +20,4 @@ namespace tessellor {
 std::optional<PendingPlan> media_editor_plan(const MediaIndexItem& stored, std::string_view file_name_field,
                                              std::string_view alt_field);
 
-// The plan's title: the image's product titles joined with " | ", else its id.
-std::string media_plan_title(const MediaIndexItem& image);
-
 }  // namespace tessellor

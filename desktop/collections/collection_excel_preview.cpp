@@ -18,6 +18,7 @@
 #include "desktop/shell/threading.h"
 #include "desktop/store/tenant_guards.h"
 #include "desktop/workbook/preview_cell_editor.h"
+#include "desktop/workbook/unit_wheel_tree_view.h"
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -25,11 +26,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <array>
 #include <vector>
@@ -55,18 +54,6 @@ json::object* plan_item(ManagerApp& app, int index) {
     return app.excel_plan[static_cast<std::size_t>(index)].if_object();
 }
 
-// A table view whose wheel moves whole rows, one per 120 of wheel movement.
-class UnitWheelTreeView : public QTreeView {
-public:
-    using QTreeView::QTreeView;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        const int units = event->angleDelta().y() / 120;
-        if (units != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() - units * verticalScrollBar()->singleStep());
-        event->accept();
-    }
-};
 
 }  // namespace
 
