@@ -12,6 +12,9 @@
 #include "desktop/media/thumbnail_cache.h"
 #include "desktop/shell/observable.h"
 
+#include <QWidget>
+#include <QPointer>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -26,6 +29,8 @@ struct MediaState {
     // The plans and reviewed rows of the last image workbook load.
     json::array media_excel_plan;
     json::array media_excel_review;
+    // The open workbook preview, if any.
+    QPointer<QWidget> media_excel_preview;
     // The Media Center's synchronisation (load_media), run 150 ms after an
     // image apply run that was not cancelled or that wrote something; set by
     // the page that owns it. Unset: nothing is read again.

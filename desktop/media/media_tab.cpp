@@ -6,6 +6,7 @@
 #include "desktop/media/media_center_page.h"
 #include "desktop/media/media_centre.h"
 #include "desktop/media/media_editor_fill.h"
+#include "desktop/media/media_workbook.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/shell/threading.h"
@@ -40,6 +41,10 @@ void wire_list(ManagerApp& app, MediaCenterPage* page) {
 }  // namespace
 
 void _build_media_tab(ManagerApp& app) {
+    // The workbook commands first: the page enables the buttons of the commands it finds.
+    app.export_media_excel = [&app] { export_media_excel(app); };
+    app.export_media_suggested_excel = [&app] { export_media_suggested_excel(app); };
+    app.load_media_excel_changes = [&app] { load_media_excel_changes(app); };
     QWidget* holder = app._add_page("Görsel Merkezi");
     auto* page = new MediaCenterPage(app, holder);
     holder->layout()->addWidget(page);
