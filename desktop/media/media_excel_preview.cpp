@@ -16,6 +16,7 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/workbook/preview_cell_editor.h"
+#include "desktop/workbook/preview_window_parts.h"
 #include "desktop/workbook/unit_wheel_tree_view.h"
 
 #include <QAbstractTableModel>
@@ -131,18 +132,9 @@ MediaExcelPreview::MediaExcelPreview(ManagerApp& app) : QDialog(&app, Qt::Window
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
-    auto* top = new QHBoxLayout;
-    summary_label = text_label(this,
-                               ui_text("excel.preview.media_summary",
-                                       {{"count", std::to_string(indices_.size())}, {"fields", std::to_string(fields)}}),
-                               TL_TEXT, nullptr, 14, true);
-    top->addWidget(summary_label);
-    top->addSpacing(12);
-    top->addWidget(text_label(this, ui_text("excel.preview.not_written"), "#8a1c1c", nullptr, 9, true), 1);
-    column->addLayout(top);
-    auto* hint = text_label(this, ui_text("excel.preview.standard_hint"), "#555555", nullptr, 9, false, 1300);
-    hint->setWordWrap(true);
-    column->addWidget(hint);
+    summary_label = add_preview_heading(this, column);
+    summary_label->setText(qs(ui_text("excel.preview.media_summary", {{"count", std::to_string(indices_.size())},
+                                                                       {"fields", std::to_string(fields)}})));
 
     auto* content = new QWidget(this);
     auto* content_row = new QHBoxLayout(content);
@@ -152,14 +144,7 @@ MediaExcelPreview::MediaExcelPreview(ManagerApp& app) : QDialog(&app, Qt::Window
     table = new UnitWheelTreeView(content);
     table->setObjectName("mediaExcelPreviewTable");
     table->setModel(model_);
-    table->setRootIsDecorated(false);
-    table->setUniformRowHeights(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->header()->setStretchLastSection(false);
-    table->header()->setSectionResizeMode(QHeaderView::Interactive);
+    configure_preview_list(table);
     table->header()->resizeSection(0, 90);
     table->header()->resizeSection(1, 210);
     for (std::size_t i = 0; i < std::size(PREVIEW_COLUMNS); ++i) {
@@ -170,20 +155,15 @@ MediaExcelPreview::MediaExcelPreview(ManagerApp& app) : QDialog(&app, Qt::Window
     _excel_preview_help_box(content);
     column->addWidget(content, 1);
 
-    auto* buttons = new QHBoxLayout;
-    edit_btn = make_button(this, "excel.preview.edit_selected_row", guarded([this] { edit_selected(); }));
-    skip_btn = make_button(this, "excel.preview.skip_row", guarded([this] { skip_selected(); }));
-    stage_btn = make_button(this, "DEĞİŞİKLİKLERİ HAZIRLA",
-                            guarded([this] { stage_media_excel_changes(app_, this); }), "Primary.TButton");
+    const PreviewButtons buttons =
+        add_preview_buttons(this, column, guarded([this] { edit_selected(); }), guarded([this] { skip_selected(); }),
+                            guarded([this] { stage_media_excel_changes(app_, this); }));
+    edit_btn = buttons.edit;
+    skip_btn = buttons.skip;
+    close_btn = buttons.close;
+    stage_btn = buttons.stage;
     stage_btn->setObjectName("mediaExcelStage");
     stage_btn->setEnabled(!app.media_excel_plan.empty());
-    close_btn = make_button(this, "common.close", [this] { close(); });
-    buttons->addWidget(edit_btn);
-    buttons->addWidget(skip_btn);
-    buttons->addStretch(1);
-    buttons->addWidget(stage_btn);
-    buttons->addWidget(close_btn);
-    column->addLayout(buttons);
 }
 
 int MediaExcelPreview::selected_index() const {
