@@ -148,6 +148,23 @@ TEST_F(ConnectDialog, FailuresShowInTheStatusLineAndLeaveTheDialogOpen) {
     }
 }
 
+// An authorisation that never completes ends at the deadline with the
+// time-out text; the dialog stays open for another try.
+TEST_F(ConnectDialog, AnAuthorisationThatNeverCompletesTimesOut) {
+    OAuthPlaySettings pending;
+    pending.outcome = "pending";
+    pending.auto_complete_ms = -1;
+    oauth_play(backend.fake).configure(pending);
+    const OAuthPollTiming before = set_oauth_poll_timing({std::chrono::milliseconds(20), std::chrono::milliseconds(300)});
+    continue_with(FAKE_EMAIL, FAKE_PASSWORD, FAKE_SHOP);
+    const bool timed_out = ends_with_status(ui_text("connection.oauth_timeout"));
+    set_oauth_poll_timing(before);
+    EXPECT_TRUE(timed_out) << status_of(dialog("connection.account_title"));
+    EXPECT_GE(backend.fake.count("/functions/v1/shopify-oauth-status"), 2) << "it polled until the deadline";
+    EXPECT_EQ(opened_count(), 1u);
+    EXPECT_FALSE(connected());
+}
+
 TEST_F(ConnectDialog, AShopListedTwiceAsActiveFailsTheMembershipCheck) {
     {
         auto guard = backend.fake.lock();
