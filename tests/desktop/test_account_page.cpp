@@ -101,6 +101,27 @@ TEST_F(AccountPage, AConnectedShopMissingFromANewOverviewIsDisconnected) {
     EXPECT_EQ(json::get_string(load_account_session(), "shop"), "");
 }
 
+// A failed automatic connection leaves a note in the status line and the
+// account signed in without a store; its mark is cleared, so the next refresh
+// tries that shop again.
+TEST_F(AccountPage, AFailedAutoConnectIsNotedAndTheNextRefreshTriesAgain) {
+    save_signed_in_session(FAKE_SHOP);
+    backend.reply_next("/functions/v1/shopify-graphql-read", 200,
+                       R"({"errors": [{"message": "Access denied"}], "data": null})");
+    ManagerApp& w = window();
+    const std::string note =
+        ui_text("Mağaza otomatik seçilemedi: {error}", {{"error", "GraphQL hatası: Access denied"}});
+    ASSERT_TRUE(pump_until([&] { return w.activity_status_var.get() == note; }, 5000)) << w.activity_status_var.get();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(w.account_status_var.get(), ui_text("account.status_signed_in"));
+    EXPECT_EQ(w.account_active_shop_var.get(), ui_text("account.no_active_shop"));
+    EXPECT_TRUE(w._account_auto_connect_shop.empty());
+
+    _refresh_account_ui_for_app(w);
+    ASSERT_TRUE(pump_until([&] { return connected(); }, 5000));
+    EXPECT_EQ(w.shop_var.get(), FAKE_SHOP);
+}
+
 TEST_F(AccountPage, RefreshWithoutASavedAccountSendsNothing) {
     ManagerApp& w = window();
     _refresh_account_ui_for_app(w, true);
