@@ -110,7 +110,7 @@ TEST_F(AccountPage, AFailedAutoConnectIsNotedAndTheNextRefreshTriesAgain) {
                        R"({"errors": [{"message": "Access denied"}], "data": null})");
     ManagerApp& w = window();
     const std::string note =
-        ui_text("Mağaza otomatik seçilemedi: {error}", {{"error", "GraphQL hatası: Access denied"}});
+        ui_text("Mağaza otomatik seçilemedi: {error}", {{"error", ui_text("GraphQL hatası: Access denied")}});
     ASSERT_TRUE(pump_until([&] { return w.activity_status_var.get() == note; }, 5000)) << w.activity_status_var.get();
     EXPECT_FALSE(connected());
     EXPECT_EQ(w.account_status_var.get(), ui_text("account.status_signed_in"));
