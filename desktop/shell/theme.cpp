@@ -61,7 +61,7 @@ QGroupBox[tlStyle="Card.TLabelframe"]::title { subcontrol-origin: margin; subcon
 QTreeView, QTreeWidget, QListView { background: @CARD; color: @TEXT; border: 0; @F9 }
 QTreeView::item { height: 35px; }
 QTreeView::item:selected, QListView::item:selected { background: @SOFT; color: @TEXT; }
-QHeaderView::section { background: #F1F4FA; color: @TEXT; @F9B padding: 9px; border: 0;
+QHeaderView::section { background: #F1F4FA; color: @TEXT; @F9B padding: 9px 4px; border: 0;
     border-right: 1px solid @BORDER; border-bottom: 1px solid @BORDER; }
 
 QLineEdit { padding: 7px; background: @CARD; border: 1px solid @BORDER; lineedit-password-character: 8226; }
