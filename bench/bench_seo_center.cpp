@@ -9,6 +9,7 @@
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/seo/seo_audit.h"
 #include "catalog_core/seo/seo_center_analysis.h"
+#include "catalog_core/seo/seo_center_memo.h"
 #include "tests/support/catalog_generator.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +56,23 @@ void BM_SeoCenterRefresh(benchmark::State& state) {
     state.counters["images"] = static_cast<double>(c.images.size());
 }
 BENCHMARK(BM_SeoCenterRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// A later refresh of the same lists (a page shown again, "Analizi Yenile",
+// a sync that changed nothing): the memo of the last one serves every
+// unchanged record.
+void BM_SeoCenterRefreshAgain(benchmark::State& state) {
+    const auto& c = catalog();
+    const SeoCenterInput input = seo_center_input(c.products, {}, c.collections, c.images);
+    auto memo = std::make_unique<SeoCenterMemo>();
+    analyse_seo_center(input, nullptr, memo.get());
+    for (auto _ : state) {
+        auto next = std::make_unique<SeoCenterMemo>();
+        const SeoCenterAnalysis analysis = analyse_seo_center(input, memo.get(), next.get());
+        benchmark::DoNotOptimize(analysis.overall);
+        memo = std::move(next);
+    }
+}
+BENCHMARK(BM_SeoCenterRefreshAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Before any image sync: the images are those of the products, and the
 // summary reuses their scores.

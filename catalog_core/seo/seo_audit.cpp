@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/background_release.h"
 #include "catalog_core/base/parallel_chunks.h"
+#include "catalog_core/seo/seo_center_memo.h"
 #include "catalog_core/seo/seo_recommendations.h"
 #include "catalog_core/seo/seo_record_checks.h"
 #include "catalog_core/seo/seo_repeat_families.h"
@@ -20,17 +21,42 @@ namespace {
 
 using seo_audit::RecordAudit;
 
+using AuditPtr = std::shared_ptr<const RecordAudit>;
+
 constexpr std::size_t RECORDS_PER_THREAD = 1500;
 
-std::vector<RecordAudit> audit_records(const std::vector<const json::object*>& products,
-                                       const std::vector<const json::object*>& collections) {
-    std::vector<RecordAudit> audits(products.size() + collections.size());
+// The records to audit: the objects (products first), and, when they are
+// shared, the shared records (a memo keeps those).
+struct Audited {
+    std::vector<const json::object*> objects;
+    std::vector<RecordPtr> shared;  // empty, or parallel to objects
+    std::size_t products = 0;
+};
+
+// Each record's checks: the memo's when it holds the same record object,
+// else made now; the next memo keeps them all.
+std::vector<AuditPtr> audit_records(const Audited& records, const SeoCenterMemo* previous, SeoCenterMemo* next) {
+    std::vector<AuditPtr> audits(records.objects.size());
     parallel_chunks(audits.size(), RECORDS_PER_THREAD, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            audits[i] = i < products.size() ? seo_audit::audit_product(*products[i])
-                                            : seo_audit::audit_collection(*collections[i - products.size()]);
+            const json::object* record = records.objects[i];
+            if (previous) {
+                const auto found = previous->audits.find(record);
+                if (found != previous->audits.end()) {
+                    audits[i] = found->second.audit;
+                    continue;
+                }
+            }
+            audits[i] = std::make_shared<const RecordAudit>(i < records.products ? seo_audit::audit_product(*record)
+                                                                                : seo_audit::audit_collection(*record));
         }
     });
+    if (next && records.shared.size() == records.objects.size()) {
+        next->audits.reserve(audits.size());
+        for (std::size_t i = 0; i < audits.size(); ++i) {
+            next->audits[records.objects[i]] = SeoCenterMemo::Audit{records.shared[i], audits[i]};
+        }
+    }
     return audits;
 }
 
@@ -44,21 +70,21 @@ struct Made {
     }
 };
 
-void add_repeat_findings(const std::vector<RecordAudit>& audits, Made& made) {
+void add_repeat_findings(const std::vector<AuditPtr>& audits, Made& made) {
     using seo_audit::FamilyEntry;
     std::vector<FamilyEntry> titles, metas, descriptions, skus, barcodes;
     for (std::uint32_t r = 0; r < audits.size(); ++r) {
-        const RecordAudit& a = audits[r];
-        if (a.title) titles.push_back({r, &*a.title, a.title->hash});
-        if (a.meta) metas.push_back({r, &*a.meta, a.meta->hash});
-        if (a.description) descriptions.push_back({r, &*a.description, a.description->hash});
-        for (const auto& sku : a.skus) skus.push_back({r, &sku, sku.hash});
-        for (const auto& barcode : a.barcodes) barcodes.push_back({r, &barcode, barcode.hash});
+        const RecordAudit& a = *audits[r];
+        if (a.title) titles.push_back({r, &*a.title});
+        if (a.meta) metas.push_back({r, &*a.meta});
+        if (a.description) descriptions.push_back({r, &*a.description});
+        for (const auto& sku : a.skus) skus.push_back({r, &sku});
+        for (const auto& barcode : a.barcodes) barcodes.push_back({r, &barcode});
     }
     const auto family = [&](const std::vector<FamilyEntry>& entries, SeoRuleId rule, std::string_view advice,
                             auto field_of) {
-        for (const auto& [r, entry, hash] : seo_audit::repeated_entries(entries)) {
-            const RecordAudit& a = audits[r];
+        for (const auto& [r, entry] : seo_audit::repeated_entries(entries)) {
+            const RecordAudit& a = *audits[r];
             // The family's texts are clean already.
             made.add(SeoFinding{&seo_rule(rule), a.record, entry->current, advice, field_of(a)}, r);
         }
@@ -96,15 +122,15 @@ const RuleOrder& rule_order() {
 }
 
 // The place of each record's folded name in name order (equal names share one).
-std::vector<std::uint32_t> name_order(const std::vector<RecordAudit>& audits) {
+std::vector<std::uint32_t> name_order(const std::vector<AuditPtr>& audits) {
     std::vector<std::uint32_t> by_name(audits.size());
     std::iota(by_name.begin(), by_name.end(), 0u);
     std::sort(by_name.begin(), by_name.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return audits[a].name_key < audits[b].name_key; });
+              [&](std::uint32_t a, std::uint32_t b) { return audits[a]->name_key < audits[b]->name_key; });
     std::vector<std::uint32_t> place(audits.size(), 0);
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < by_name.size(); ++i) {
-        if (i > 0 && audits[by_name[i]].name_key != audits[by_name[i - 1]].name_key) ++rank;
+        if (i > 0 && audits[by_name[i]]->name_key != audits[by_name[i - 1]]->name_key) ++rank;
         place[by_name[i]] = rank;
     }
     return place;
@@ -112,7 +138,7 @@ std::vector<std::uint32_t> name_order(const std::vector<RecordAudit>& audits) {
 
 // Severity rank, category, folded name and issue packed into one number;
 // the place a finding was made in breaks ties, so the order is stable.
-std::vector<SeoFinding> sorted_findings(Made& made, const std::vector<RecordAudit>& audits) {
+std::vector<SeoFinding> sorted_findings(Made& made, const std::vector<AuditPtr>& audits) {
     const RuleOrder& rules = rule_order();
     const std::vector<std::uint32_t> names = name_order(audits);
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(made.findings.size());
@@ -131,47 +157,49 @@ std::vector<SeoFinding> sorted_findings(Made& made, const std::vector<RecordAudi
     return out;
 }
 
-std::vector<SeoFinding> findings_of(const std::vector<const json::object*>& products,
-                                    const std::vector<const json::object*>& collections) {
-    std::vector<RecordAudit> audits = audit_records(products, collections);
+std::vector<SeoFinding> findings_of(const Audited& records, const SeoCenterMemo* previous, SeoCenterMemo* next) {
+    std::vector<AuditPtr> audits = audit_records(records, previous, next);
     std::size_t count = 0;
-    for (const auto& a : audits) count += a.findings.size();
+    for (const auto& a : audits) count += a->findings.size();
     Made made;
     made.findings.reserve(count + count / 2);
     made.records.reserve(count + count / 2);
     for (std::uint32_t r = 0; r < audits.size(); ++r) {
-        for (auto& finding : audits[r].findings) made.add(std::move(finding), r);
+        for (const auto& finding : audits[r]->findings) made.add(finding, r);
     }
     add_repeat_findings(audits, made);
     std::vector<SeoFinding> sorted = sorted_findings(made, audits);
     // The checks' texts are many small values: they are freed on the freeing thread.
-    release_in_background([dropped = std::make_shared<std::vector<RecordAudit>>(std::move(audits))]() mutable { dropped.reset(); });
+    release_in_background([dropped = std::make_shared<std::vector<AuditPtr>>(std::move(audits))]() mutable { dropped.reset(); });
     return sorted;
 }
 
-template <class List>
-std::vector<const json::object*> pointers_of(const List& records) {
-    std::vector<const json::object*> out;
-    out.reserve(records.size());
-    for (const auto& record : records) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(record)>, json::object>) {
-            out.push_back(&record);
-        } else if (record) {
-            out.push_back(record.get());
-        }
+void add_records(const RecordList& list, Audited& out) {
+    for (const auto& record : list) {
+        if (!record) continue;
+        out.objects.push_back(record.get());
+        out.shared.push_back(record);
     }
-    return out;
 }
 
 }  // namespace
 
-std::vector<SeoFinding> build_seo_findings(const RecordList& products, const RecordList& collections) {
-    return findings_of(pointers_of(products), pointers_of(collections));
+std::vector<SeoFinding> build_seo_findings(const RecordList& products, const RecordList& collections,
+                                           const SeoCenterMemo* previous, SeoCenterMemo* next) {
+    Audited records;
+    add_records(products, records);
+    records.products = records.objects.size();
+    add_records(collections, records);
+    return findings_of(records, previous, next);
 }
 
 std::vector<SeoFinding> build_seo_findings(const std::vector<ProductRecord>& products,
                                            const std::vector<CollectionRecord>& collections) {
-    return findings_of(pointers_of(products), pointers_of(collections));
+    Audited records;
+    for (const auto& product : products) records.objects.push_back(&product);
+    records.products = records.objects.size();
+    for (const auto& collection : collections) records.objects.push_back(&collection);
+    return findings_of(records, nullptr, nullptr);
 }
 
 }  // namespace tessellor

@@ -17,6 +17,12 @@
 #include <vector>
 
 namespace tessellor {
+struct SeoCenterMemo;
+}
+
+#include <vector>
+
+namespace tessellor {
 
 inline constexpr int AUDIT_TITLE_MIN = 25, AUDIT_TITLE_MAX = 65;
 inline constexpr int AUDIT_META_MIN = 70, AUDIT_META_MAX = 180;
@@ -30,7 +36,10 @@ inline constexpr int AUDIT_REPEAT_DESCRIPTION_SHOWN = 240;
 // with them) and the collections, sorted: by severity rank, category,
 // case-folded record name and issue, findings of equal keys in the order
 // they were made (record checks first, then the repeat families).
-std::vector<SeoFinding> build_seo_findings(const RecordList& products, const RecordList& collections);
+// With a memo of an earlier audit, the checks of the same record objects
+// are taken from it; the next memo, when given, receives every record's.
+std::vector<SeoFinding> build_seo_findings(const RecordList& products, const RecordList& collections,
+                                           const SeoCenterMemo* previous = nullptr, SeoCenterMemo* next = nullptr);
 std::vector<SeoFinding> build_seo_findings(const std::vector<ProductRecord>& products,
                                            const std::vector<CollectionRecord>& collections);
 

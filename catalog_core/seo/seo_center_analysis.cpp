@@ -1,12 +1,14 @@
 #include "catalog_core/seo/seo_center_analysis.h"
 
 #include "catalog_core/base/numbers.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/base/parallel_chunks.h"
 #include "catalog_core/catalog_view/derived_media.h"
 #include "catalog_core/scores/media_seo_score.h"
 #include "catalog_core/scores/record_seo_scores.h"
 #include "catalog_core/scores/score_bands.h"
 #include "catalog_core/seo/seo_audit.h"
+#include "catalog_core/seo/seo_center_memo.h"
 
 #include <cstdint>
 #include <future>
@@ -26,21 +28,39 @@ RecordList without_empty(const RecordList& records) {
     return out;
 }
 
-// Scores every record with score(record) and makes its line; the scores in
-// record order.
-template <class Score>
-std::vector<int> score_group(SeoEntityGroup group, const RecordList& records, Score score, SeoGroupLines& lines) {
+// Scores every record and makes its line (or takes the memo's line of the
+// same record object in the same state); the scores in record order.
+template <class Score, class State>
+std::vector<int> score_group(SeoEntityGroup group, const RecordList& records, Score score, State state_of,
+                             SeoGroupLines& lines, const SeoCenterMemo::Lines* previous, SeoCenterMemo::Lines* next) {
     const auto labels = seo_entity_labels(group);
     lines.rows.assign(records.size(), nullptr);
-    std::vector<int> totals(records.size(), 0);
+    std::vector<std::uint8_t> states(records.size(), 0);
     parallel_chunks(records.size(), RECORDS_PER_THREAD, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            const ScoreResult result = score(*records[i]);
-            totals[i] = result.total;
-            lines.rows[i] = std::make_shared<const SeoEntityRow>(make_seo_entity_row(group, *records[i], result, labels));
+            states[i] = state_of(*records[i]);
+            if (previous) {
+                const auto found = previous->find(records[i].get());
+                if (found != previous->end() && found->second.state == states[i]) {
+                    lines.rows[i] = found->second.row;
+                    continue;
+                }
+            }
+            lines.rows[i] =
+                std::make_shared<const SeoEntityRow>(make_seo_entity_row(group, *records[i], score(*records[i]), labels));
         }
     });
-    for (const int total : totals) lines.attention += seo_needs_attention(total);
+    std::vector<int> totals(records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        totals[i] = lines.rows[i]->score;
+        lines.attention += seo_needs_attention(totals[i]);
+    }
+    if (next) {
+        next->reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            (*next)[records[i].get()] = SeoCenterMemo::Line{records[i], states[i], lines.rows[i]};
+        }
+    }
     return totals;
 }
 
@@ -55,26 +75,56 @@ SeoCenterInput seo_center_input(const RecordList& seo_products, const RecordList
     return input;
 }
 
-SeoCenterAnalysis analyse_seo_center(const SeoCenterInput& input) {
+SeoCenterAnalysis analyse_seo_center(const SeoCenterInput& input, const SeoCenterMemo* previous, SeoCenterMemo* next) {
     const RecordList products = without_empty(input.products);
     const RecordList collections = without_empty(input.collections);
     const bool images_of_products = input.images.empty();
     const RecordList images = images_of_products ? media_records_of_products(products) : without_empty(input.images);
 
+    const std::string language = i18n::language();
+    if (previous && previous->language != language) previous = nullptr;  // lines hold translated texts
+    if (next) next->language = language;
+    const auto previous_lines = [previous](SeoEntityGroup g) {
+        return previous ? &previous->lines[static_cast<std::size_t>(g)] : nullptr;
+    };
+    const auto next_lines = [next](SeoEntityGroup g) { return next ? &next->lines[static_cast<std::size_t>(g)] : nullptr; };
+
     SeoCenterAnalysis analysis;
     // The audit reads only the products and collections: it runs beside the scoring.
-    std::future<std::vector<SeoFinding>> findings =
-        std::async(std::launch::async, [&products, &collections] { return build_seo_findings(products, collections); });
+    std::future<std::vector<SeoFinding>> findings = std::async(std::launch::async, [&] {
+        return build_seo_findings(products, collections, previous, next);
+    });
     const auto product_score = [](const json::object& p) { return product_seo_score(p); };
     const auto collection_score = [](const json::object& c) { return collection_seo_score(c); };
-    const MediaSeoContext context = build_media_seo_context(images);
+    // The image list's repeated-ALT counts: the memo's for the same records in the same order.
+    std::vector<const json::object*> image_objects;
+    image_objects.reserve(images.size());
+    for (const auto& image : images) image_objects.push_back(image.get());
+    std::shared_ptr<const MediaSeoContext> shared_context =
+        previous && previous->image_context && previous->context_images == image_objects
+            ? previous->image_context
+            : std::make_shared<const MediaSeoContext>(build_media_seo_context(images));
+    const MediaSeoContext& context = *shared_context;
+    if (next) {
+        next->image_context = shared_context;
+        next->context_images = std::move(image_objects);
+    }
     const auto image_score = [&](const json::object& i) { return media_seo_score(i, &images, &context); };
+    const auto no_state = [](const json::object&) { return std::uint8_t{0}; };
+    // An image's line also depends on whether its ALT text is repeated on its products.
+    const auto repeated_alt = [&](const json::object& i) {
+        return static_cast<std::uint8_t>(media_alt_duplicate_issue(i, images, &context));
+    };
 
     const std::vector<int> product_totals =
-        score_group(SeoEntityGroup::product, products, product_score, analysis.groups[0]);
+        score_group(SeoEntityGroup::product, products, product_score, no_state, analysis.groups[0],
+                    previous_lines(SeoEntityGroup::product), next_lines(SeoEntityGroup::product));
     const std::vector<int> collection_totals =
-        score_group(SeoEntityGroup::collection, collections, collection_score, analysis.groups[1]);
-    const std::vector<int> image_totals = score_group(SeoEntityGroup::image, images, image_score, analysis.groups[2]);
+        score_group(SeoEntityGroup::collection, collections, collection_score, no_state, analysis.groups[1],
+                    previous_lines(SeoEntityGroup::collection), next_lines(SeoEntityGroup::collection));
+    const std::vector<int> image_totals =
+        score_group(SeoEntityGroup::image, images, image_score, repeated_alt, analysis.groups[2],
+                    previous_lines(SeoEntityGroup::image), next_lines(SeoEntityGroup::image));
 
     std::int64_t sum = 0, count = 0;
     for (const auto* totals : {&product_totals, &collection_totals, &image_totals}) {
@@ -86,6 +136,7 @@ SeoCenterAnalysis analyse_seo_center(const SeoCenterInput& input) {
     }
     if (count > 0) analysis.overall = static_cast<int>(round_half_even(sum, count));
 
+    // The audit fills the memo's checks beside the scoring, which fills its lines.
     analysis.findings = findings.get();
 
     // The summary's image section takes the scores of the images the page

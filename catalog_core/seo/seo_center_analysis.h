@@ -49,6 +49,12 @@ struct SeoCenterAnalysis {
     const SeoGroupLines& group(SeoEntityGroup g) const { return groups[static_cast<std::size_t>(g)]; }
 };
 
-SeoCenterAnalysis analyse_seo_center(const SeoCenterInput& input);
+struct SeoCenterMemo;
+
+// previous: what the last refresh kept (its lines and checks of the same
+// record objects are taken over); next, when given, receives what this one
+// keeps. The result is the same with or without them.
+SeoCenterAnalysis analyse_seo_center(const SeoCenterInput& input, const SeoCenterMemo* previous = nullptr,
+                                     SeoCenterMemo* next = nullptr);
 
 }  // namespace tessellor

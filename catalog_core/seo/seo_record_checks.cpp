@@ -51,9 +51,8 @@ bool outside(std::size_t length, int minimum, int maximum) {
     return length < static_cast<std::size_t>(minimum) || length > static_cast<std::size_t>(maximum);
 }
 
-RepeatEntry repeat_entry(std::string key, std::string current) {
-    const std::size_t hash = std::hash<std::string>{}(key);
-    return {std::move(key), hash, std::move(current)};
+RepeatEntry repeat_entry(std::string_view key, std::string current) {
+    return {SignatureHasher().add(key).finish(), std::move(current)};
 }
 
 class Checks {

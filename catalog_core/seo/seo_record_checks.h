@@ -5,6 +5,7 @@
 // build_seo_findings; independent per record, so records can be checked on
 // several threads.
 
+#include "catalog_core/base/signature_hash.h"
 #include "catalog_core/catalog/catalog_records.h"
 #include "catalog_core/seo/seo_finding.h"
 
@@ -17,12 +18,12 @@
 
 namespace tessellor::seo_audit {
 
-// One text a record brings to a repeat family: the key it is grouped by
-// (with its hash, worked out with the record's checks) and the value its
+// One text a record brings to a repeat family: the 128-bit fingerprint of
+// the key it is grouped by (worked out with the record's checks; two keys
+// are taken as the same when their fingerprints are) and the value its
 // finding shows, white space already collapsed.
 struct RepeatEntry {
-    std::string key;
-    std::size_t hash = 0;
+    Signature128 key;
     std::string current;
 };
 

@@ -3,7 +3,6 @@
 #include "catalog_core/base/parallel_chunks.h"
 
 #include <algorithm>
-#include <string_view>
 #include <unordered_map>
 
 namespace tessellor::seo_audit {
@@ -12,24 +11,19 @@ namespace {
 
 constexpr std::size_t ENTRIES_PER_SHARD = 20000;
 
-struct KeyRef {
-    std::string_view key;
-    std::size_t hash;
-    bool operator==(const KeyRef& other) const { return key == other.key; }
-};
 struct KeyHash {
-    std::size_t operator()(const KeyRef& k) const { return k.hash; }
+    std::size_t operator()(const Signature128& k) const { return static_cast<std::size_t>(k.low ^ (k.high >> 7)); }
 };
 
 using Group = std::vector<std::uint32_t>;  // places in the entry list
 
 // The groups of more than one entry among the given places of the list.
 std::vector<Group> repeated_groups(const std::vector<FamilyEntry>& entries, const std::vector<std::uint32_t>& places) {
-    std::unordered_map<KeyRef, std::size_t, KeyHash> group_of;
+    std::unordered_map<Signature128, std::size_t, KeyHash> group_of;
     group_of.reserve(places.size());
     std::vector<Group> groups;
     for (const std::uint32_t i : places) {
-        auto [it, fresh] = group_of.try_emplace(KeyRef{entries[i].entry->key, entries[i].hash}, groups.size());
+        auto [it, fresh] = group_of.try_emplace(entries[i].entry->key, groups.size());
         if (fresh) groups.emplace_back();
         groups[it->second].push_back(i);
     }
@@ -43,7 +37,7 @@ std::vector<FamilyEntry> repeated_entries(const std::vector<FamilyEntry>& entrie
     const std::size_t shards =
         std::clamp<std::size_t>(entries.size() / ENTRIES_PER_SHARD, 1, parallel_pass_threads());
     std::vector<std::vector<std::uint32_t>> places(shards);
-    for (std::uint32_t i = 0; i < entries.size(); ++i) places[entries[i].hash % shards].push_back(i);
+    for (std::uint32_t i = 0; i < entries.size(); ++i) places[entries[i].entry->key.high % shards].push_back(i);
     std::vector<std::vector<Group>> found(shards);
     parallel_chunks(shards, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t shard = begin; shard < end; ++shard) found[shard] = repeated_groups(entries, places[shard]);

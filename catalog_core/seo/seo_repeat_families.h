@@ -16,7 +16,6 @@ namespace tessellor::seo_audit {
 struct FamilyEntry {
     std::uint32_t record;  // the record's place among the audited records
     const RepeatEntry* entry;
-    std::size_t hash;      // of the entry's key
 };
 
 // The entries of every key held more than once: keys in the order of their

@@ -7,6 +7,7 @@
 #include "catalog_core/catalog_view/derived_media.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/seo/seo_center.h"
+#include "desktop/seo/seo_entity_list.h"
 #include "desktop/seo/seo_lists.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -14,6 +15,8 @@
 
 #include <QPushButton>
 
+#include <array>
+#include <utility>
 #include <mutex>
 
 namespace tessellor {
@@ -47,7 +50,29 @@ struct RefreshJob {
     std::uint64_t data_version = 0;
     TenantContext tenant;
     SeoCenterInput input;
+    std::shared_ptr<const SeoCenterMemo> memo;  // of the last refresh
 };
+
+// What a refresh hands to the window: the analysis and each group's lines
+// ready for its list.
+struct RefreshResult {
+    std::shared_ptr<const SeoCenterAnalysis> analysis;
+    std::array<std::shared_ptr<SeoPreparedLines>, 3> lines;
+    std::shared_ptr<const SeoCenterMemo> memo;
+};
+
+RefreshResult refresh_result(const SeoCenterInput& input, const SeoCenterMemo* previous) {
+    RefreshResult result;
+    auto memo = std::make_shared<SeoCenterMemo>();
+    result.analysis = std::make_shared<const SeoCenterAnalysis>(analyse_seo_center(input, previous, memo.get()));
+    result.memo = std::move(memo);
+    for (const auto group : SEO_ENTITY_GROUPS) {
+        const SeoGroupLines& lines = result.analysis->group(group);
+        result.lines[static_cast<std::size_t>(group)] =
+            std::make_shared<SeoPreparedLines>(prepare_seo_lines(group, lines.rows, lines.attention));
+    }
+    return result;
+}
 
 // Drops a value on the freeing thread (a whole catalog's lines take long to free).
 template <class T>
@@ -81,9 +106,12 @@ void set_card_texts(ManagerApp& app, const SeoCenterAnalysis* analysis) {
     }
 }
 
-void install(ManagerApp& app, std::shared_ptr<const SeoCenterAnalysis> analysis) {
+void install(ManagerApp& app, RefreshResult result) {
     std::shared_ptr<const SeoCenterAnalysis> previous = std::move(app.seo_analysis);
-    app.seo_analysis = std::move(analysis);
+    app.seo_analysis = std::move(result.analysis);
+    for (auto& lines : app._seo_prepared_lines) release_later(std::move(lines));
+    app._seo_prepared_lines = std::move(result.lines);
+    release_later(std::exchange(app._seo_memo, std::move(result.memo)));
     app.seo_findings = std::shared_ptr<const std::vector<SeoFinding>>(app.seo_analysis, &app.seo_analysis->findings);
     set_figures(app, *app.seo_analysis);
     set_card_texts(app, app.seo_analysis.get());
@@ -97,7 +125,7 @@ void install(ManagerApp& app, std::shared_ptr<const SeoCenterAnalysis> analysis)
 
 void start_refresh(ManagerApp& app);
 
-void finish(ManagerApp& app, const RefreshJob& job, std::shared_ptr<const SeoCenterAnalysis> result) {
+void finish(ManagerApp& app, const RefreshJob& job, RefreshResult result) {
     app._seo_refresh_running = false;
     const bool again = app._seo_refresh_again;
     app._seo_refresh_again = false;
@@ -107,7 +135,9 @@ void finish(ManagerApp& app, const RefreshJob& job, std::shared_ptr<const SeoCen
         install(app, std::move(result));
         return;
     }
-    release_later(std::move(result));
+    release_later(std::move(result.analysis));
+    release_later(std::move(result.memo));
+    for (auto& lines : result.lines) release_later(std::move(lines));
     // Worked out from lists the window no longer holds: again now when the
     // page is shown or a refresh was asked for, else when it is next shown.
     if (again || app._active_nav_target == SEO_PAGE) start_refresh(app);
@@ -122,25 +152,26 @@ void start_refresh(ManagerApp& app) {
     job->input = seo_center_input(app.seo_products, app.products, app.collections, app.media_items);
     job->input.storefront_scan = app.storefront_scan;
     job->input.storefront_findings = app.storefront_findings;
+    job->memo = app._seo_memo;
     app._seo_refresh_running = true;
     run_worker([&app, job] {
-        std::shared_ptr<const SeoCenterAnalysis> result;
+        auto result = std::make_shared<RefreshResult>();
         std::string error;
         try {
             run_refresh_hook();
-            result = std::make_shared<const SeoCenterAnalysis>(analyse_seo_center(job->input));
+            *result = refresh_result(job->input, job->memo.get());
         } catch (const std::exception& e) {
             error = e.what();
         }
         // The lists the job holds go with it, on the freeing thread.
         post_to_window(app, [&app, job, result, error]() mutable {
-            if (!result) {
+            if (!result->analysis) {
                 app._seo_refresh_running = false;
                 app._seo_refresh_again = false;
                 app.log(error);
                 return;
             }
-            finish(app, *job, std::move(result));
+            finish(app, *job, std::move(*result));
             release_later(std::move(job));
         });
     });
@@ -171,6 +202,8 @@ void _clear_seo_center_for_app(ManagerApp& app) {
     ++app._seo_refresh_ticket;  // a refresh under way installs nothing
     release_later(std::move(app.seo_analysis));
     app.seo_analysis.reset();
+    for (auto& lines : app._seo_prepared_lines) release_later(std::move(lines));
+    release_later(std::move(app._seo_memo));
     app.seo_findings.reset();
     for (auto& chip : app.seo_stats_vars) chip.set("—");
     set_card_texts(app, nullptr);

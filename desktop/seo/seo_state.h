@@ -7,6 +7,7 @@
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/seo/seo_center_analysis.h"
+#include "catalog_core/seo/seo_center_memo.h"
 #include "desktop/seo/score_panel.h"
 #include "desktop/shell/observable.h"
 
@@ -28,6 +29,7 @@ class QWidget;
 namespace tessellor {
 
 class SeoEntityList;
+struct SeoPreparedLines;
 
 struct SeoState {
     // The last storefront scan and its findings; empty before the first scan.
@@ -53,12 +55,17 @@ struct SeoState {
     std::map<std::string, SeoEntityList*> seo_entity_trees;
     // Sections whose list is redrawn when their card is next shown.
     std::set<std::string> _seo_group_dirty;
+    // The lines the last refresh prepared for each group's list (by
+    // SeoEntityGroup), until the list takes them.
+    std::array<std::shared_ptr<SeoPreparedLines>, 3> _seo_prepared_lines;
 
     // The result of the last refresh (scores, lines, findings, summary) and
     // its findings; nothing before the first refresh and after a store
     // change. Replaced whole, never changed in place.
     std::shared_ptr<const SeoCenterAnalysis> seo_analysis;
     std::shared_ptr<const std::vector<SeoFinding>> seo_findings;
+    // The lines and checks the last refresh kept for the next.
+    std::shared_ptr<const SeoCenterMemo> _seo_memo;
 
     // The refresh runs on a worker: the number of the newest start, whether
     // one runs, and whether another was asked for meanwhile.

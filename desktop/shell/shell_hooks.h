@@ -43,6 +43,10 @@ struct ShellHooks {
     // The ticked products of the product centre, listed or not (the
     // storefront scan of the ticked records reads them); none while unset.
     std::function<std::vector<std::string>()> selected_product_ids;
+    // Opens an image in the media centre (its page is shown already): the
+    // media centre registers it; false while it is not there or the image
+    // is not listed.
+    std::function<bool(const std::string& image_id)> open_media_record;
     // The update banner's button.
     std::function<void()> start_update_download;
     // The apply runs of the product, image and collection centres, which
