@@ -4,6 +4,7 @@
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/seo/seo_center.h"
+#include "desktop/seo/seo_entity_list.h"
 #include "desktop/shell/audit.h"
 #include "desktop/store/full_sync.h"
 #include "desktop/store/tenant_guards.h"
@@ -81,6 +82,7 @@ TEST_F(SeoSyncTest, SyncInstallsTheSeoProductsAndCollectionsAndRedrawsThePage) {
     EXPECT_EQ(app.seo_analysis->group(SeoEntityGroup::collection).rows.size(), 4u);
     EXPECT_EQ(app.seo_analysis->group(SeoEntityGroup::image).rows.size(), 18u);  // the SEO products' images
     EXPECT_NE(app.seo_stats_vars[0].get(), "—");
+    EXPECT_EQ(app.seo_entity_trees.at("product")->model->rowCount(), 9);  // the shown card's list
     EXPECT_TRUE(boxes.boxes().empty());
 
     const ActivityRow* row = last_row(app);
