@@ -57,15 +57,21 @@ void _refresh_seo_entity_tree_for_app(ManagerApp& app, const std::string& group_
     SeoEntityList* list = list_of(app, group_key);
     if (!list) return;
     auto& prepared = app._seo_prepared_lines[static_cast<std::size_t>(list->group)];
+    bool changed = false;
     if (prepared) {
         list->attention = prepared->attention;
         set_rows(*list, std::move(prepared->rows));
         prepared.reset();
+        const ListUpdateCounts& update = list->model->last_update();
+        // The lines of records that did not change are the same objects: a
+        // refresh that changed none leaves the filter and the order as they are.
+        changed = update.reset || update.removed > 0 || update.inserted > 0 || update.changed > 0;
     } else if (!app.seo_analysis) {
         list->attention = 0;
         set_rows(*list, {});
+        changed = true;
     }
-    list->proxy->refilter();  // the lines are new: filter and order them again
+    if (changed) list->proxy->refilter();  // filter and order the new lines again
     list->apply_filters();
 }
 

@@ -73,6 +73,16 @@ TEST_F(MediaSeoScoreTest, AltTextIsFullOnceHalfWhenRepeatedOnTheSameProduct) {
               (std::vector<int>{75, 75, 100}));
 }
 
+TEST_F(MediaSeoScoreTest, ProductIdsGivenAsNumbersCountLikeTexts) {
+    // Several ids that are no texts on one image: each is read as its text.
+    json::object first = image("1", "Set", "set.jpg", {});
+    first["product_ids"] = json::array{101, 102, 103, 104, 105};
+    json::object second = image("2", "set", "set-2.jpg", {"105"});
+    json::object third = image("3", "Tek", "tek.jpg", {});
+    third["product_ids"] = json::array{201, 202, 203};
+    EXPECT_EQ(totals({first, second, third}), (std::vector<int>{75, 75, 100}));
+}
+
 TEST_F(MediaSeoScoreTest, DuplicateTestWithoutContextCountsTheListItHas) {
     const json::object alone = image("1", "Elbise", "elbise.jpg", {"p1"});
     const std::vector<json::object> one_other{image("2", "elbise", "b.jpg", {"p1"})};
