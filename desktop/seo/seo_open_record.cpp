@@ -33,4 +33,15 @@ bool _seo_open_record_for_app(ManagerApp& app, SeoEntityGroup group, const std::
     return false;
 }
 
+bool _seo_open_product_images_for_app(ManagerApp& app, const std::string& product_name) {
+    const int sidebar = sidebar_of(SeoEntityGroup::image);
+    app._select_nav(sidebar);
+    if (app._active_nav_target != page_for_sidebar_id(sidebar)) return false;  // the switch was declined
+    if (!product_name.empty()) {
+        app.media_search_var.set(product_name);
+        if (app.hooks.refresh_media_list) app.hooks.refresh_media_list();
+    }
+    return true;
+}
+
 }  // namespace tessellor

@@ -17,4 +17,9 @@ class ManagerApp;
 // not listed there.
 bool _seo_open_record_for_app(ManagerApp& app, SeoEntityGroup group, const std::string& record_id);
 
+// Shows the media centre with the images of a product: its search is set
+// to the product's name (left as it is for an empty name) and the list
+// redrawn. Nothing further when the page switch is declined.
+bool _seo_open_product_images_for_app(ManagerApp& app, const std::string& product_name);
+
 }  // namespace tessellor

@@ -8,6 +8,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/seo/seo_center.h"
 #include "desktop/seo/seo_entity_list.h"
+#include "desktop/seo/seo_findings_list.h"
 #include "desktop/seo/seo_lists.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
@@ -120,6 +121,7 @@ void install(ManagerApp& app, RefreshResult result) {
     const std::string shown = active == app._active_section.end() ? "product" : active->second;
     app._seo_group_dirty.erase(shown);
     _refresh_seo_entity_tree_for_app(app, shown);
+    _refresh_seo_workbench_for_app(app);
     release_later(std::move(previous));
 }
 
@@ -209,6 +211,7 @@ void _clear_seo_center_for_app(ManagerApp& app) {
     set_card_texts(app, nullptr);
     for (const auto group : SEO_ENTITY_GROUPS) _refresh_seo_entity_tree_for_app(app, std::string(seo_group_key(group)));
     app._seo_group_dirty.clear();
+    _refresh_seo_workbench_for_app(app);
 }
 
 void set_seo_refresh_hook_for_tests(std::function<void()> hook) {

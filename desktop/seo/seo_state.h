@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -72,6 +73,14 @@ struct SeoState {
     std::uint64_t _seo_refresh_ticket = 0;
     bool _seo_refresh_running = false;
     bool _seo_refresh_again = false;
+
+    // The SEO centre's windows of the findings while they are open: the
+    // issue-group browsers by group key (their window holds all three), the
+    // findings list and the summary.
+    std::map<std::string, QPointer<QWidget>> seo_group_browsers;
+    QPointer<QDialog> seo_issue_groups_window;
+    QPointer<QDialog> seo_findings_window;
+    QPointer<QDialog> seo_summary_window;
 
     // The technical SEO panel (storefront scan controls and result cards),
     // built by _build_seo_technical_panel_for_app in seo_technical_host,

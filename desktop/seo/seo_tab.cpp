@@ -7,6 +7,7 @@
 #include "desktop/seo/seo_center.h"
 #include "desktop/seo/seo_lists.h"
 #include "desktop/seo/seo_technical_panel.h"
+#include "desktop/seo/seo_workbench_row.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
@@ -74,6 +75,7 @@ void _build_seo_tab(ManagerApp& app) {
                             {"seo.core.metric.good", &app.seo_stats_vars[4], "#70AD47"}},
                            [&app] { _show_page_help_for_app(app, "seo"); });
     column->addWidget(command_row(app, page));
+    column->addWidget(_build_seo_workbench_row_for_app(app, page));
 
     auto* technical = new QWidget(page);
     technical->setObjectName("seoTechnicalHost");
