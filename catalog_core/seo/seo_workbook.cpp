@@ -3,7 +3,7 @@
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/collections/collection_workbook.h"
 #include "catalog_core/i18n/ui_text.h"
-#include "catalog_core/media/media_workbook_format.h"
+#include "catalog_core/media/media_workbook.h"
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/scores/media_seo_score.h"
 #include "catalog_core/scores/score_bands.h"
@@ -22,6 +22,9 @@ namespace tessellor {
 namespace {
 
 constexpr std::uint32_t WHITE = 0xFFFFFF;
+// The image sheet's look, as in the image workbook.
+const std::vector<double> IMAGE_WIDTHS = {30, 34, 48, 42, 55, 65, 16};
+const std::vector<std::string> IMAGE_HIDDEN_LETTERS = {"A", "B", "G"};
 
 double percent_of(std::size_t done, std::size_t total, double from, double span) {
     return from + span * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(total, 1));
@@ -202,9 +205,9 @@ SeoWorkbookCounts export_seo_workbook(const std::filesystem::path& path, const S
     std::unordered_set<std::string> image_ids;
     for (const auto& image : images) image_ids.insert(json::get_string(*image, "id"));
     counts.images = write_record_sheet(book, MEDIA_EXCEL_SHEET, MEDIA_EXCEL_COLUMNS, images, image_ids,
-                                       input.checkpoint, [](const json::object& image) { return media_to_excel_row(image); });
+                                       input.checkpoint, [](const json::object& image) { return media_to_excel_row(image, false); });
     xlsx::Worksheet& image_sheet = book.sheet(3);
-    _style_excel_sheet(image_sheet, MEDIA_EXCEL_WIDTHS, MEDIA_EXCEL_HIDDEN_LETTERS);
+    _style_excel_sheet(image_sheet, IMAGE_WIDTHS, IMAGE_HIDDEN_LETTERS);
 
     _write_excel_metadata(book, MEDIA_EXCEL_ENTITY, image_sheet.name(), MEDIA_EXCEL_COLUMNS);
     write_usage_sheet(book);

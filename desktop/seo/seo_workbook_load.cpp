@@ -15,6 +15,8 @@
 #include "catalog_core/seo/seo_workbook.h"
 #include "catalog_core/text/normalizers.h"
 #include "desktop/collections/collection_excel_preview.h"
+#include "desktop/media/media_excel_preview.h"
+#include "desktop/media/media_workbook.h"
 #include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_excel_preview.h"
 #include "desktop/shell/busy_operation.h"
@@ -114,11 +116,6 @@ QPushButton* preview_button(QWidget* parent, const char* name, const std::string
 
 }  // namespace
 
-SeoImagePreview& seo_image_preview() {
-    static SeoImagePreview preview;
-    return preview;
-}
-
 QDialog* _show_seo_excel_chooser_for_app(ManagerApp& app, SeoExcelLoadResult result) {
     auto loaded = std::make_shared<SeoExcelLoadResult>(std::move(result));
     auto* window = new QDialog(&app);
@@ -151,7 +148,7 @@ QDialog* _show_seo_excel_chooser_for_app(ManagerApp& app, SeoExcelLoadResult res
         preview_button(window, "seoPreviewCollections", ui_text("KOLEKSİYONLARI ÖNİZLE ({count})", {{"count", c}}),
                        "#1F4E78", !loaded->collection_plans.empty());
     auto* images = preview_button(window, "seoPreviewImages", ui_text("GÖRSELLERİ ÖNİZLE ({count})", {{"count", m}}),
-                                  "#5C6AC4", !loaded->media_plans.empty() && seo_image_preview());
+                                  "#5C6AC4", !loaded->media_plans.empty());
     for (auto* button : {products, collections, images}) column->addWidget(button);
     column->addStretch(1);
     auto* close = make_button(window, "common.close");
@@ -169,8 +166,18 @@ QDialog* _show_seo_excel_chooser_for_app(ManagerApp& app, SeoExcelLoadResult res
         _show_excel_preview(app);
     });
     QObject::connect(images, &QPushButton::clicked, window, [&app, window, loaded] {
+        const json::array kept_review = app.media_excel_review;
+        const json::array kept_plan = app.media_excel_plan;
         app.media_excel_review = loaded->media_review;
-        if (seo_image_preview()) seo_image_preview()(app, window);
+        try {
+            _rebuild_media_excel_plan(app);
+        } catch (const std::exception& e) {
+            app.media_excel_review = kept_review;
+            app.media_excel_plan = kept_plan;
+            showerror(window, TITLE, e.what());
+            return;
+        }
+        _show_media_preview(app);
     });
     QObject::connect(close, &QPushButton::clicked, window, &QDialog::close);
     window->show();

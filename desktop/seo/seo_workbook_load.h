@@ -27,11 +27,4 @@ struct SeoExcelLoadResult {
 };
 QDialog* _show_seo_excel_chooser_for_app(ManagerApp& app, SeoExcelLoadResult result);
 
-// The image preview the chooser opens: it takes the review items already
-// set in media_excel_review, rebuilds the image plan and shows the image
-// workbook's preview over the parent. The image workbook's load provides
-// it; while it is not set the chooser's image button stays disabled.
-using SeoImagePreview = std::function<void(ManagerApp&, QWidget* parent)>;
-SeoImagePreview& seo_image_preview();
-
 }  // namespace tessellor

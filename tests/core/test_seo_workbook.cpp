@@ -10,7 +10,7 @@
 #include "catalog_core/collections/collection_workbook_review.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/media/media_row_review.h"
-#include "catalog_core/media/media_workbook_format.h"
+#include "catalog_core/media/media_workbook.h"
 #include "catalog_core/pending/review_fields.h"
 #include "catalog_core/products/product_row_review.h"
 #include "catalog_core/seo/seo_audit.h"
