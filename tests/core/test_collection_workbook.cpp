@@ -298,4 +298,56 @@ TEST_F(CollectionWorkbook, ACancelBeforeTheRenameLeavesTheEarlierFile) {
 }
 
 }  // namespace
+// A merchant's edits: typed numbers, a reference column changed, a rule
+// appended, new rows; then the file is re-saved by LibreOffice.
+const char* const OPENPYXL_MERCHANT_EDIT = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb[wb.sheetnames[0]]
+rows = {ws.cell(row=r, column=1).value: r for r in range(2, ws.max_row + 1)}
+r = rows["gid://shopify/Collection/1"]
+ws.cell(row=r, column=3).value = 999
+ws.cell(row=r, column=5).value = "Uzun süre & parlak\n\nİkinci satır değişti"
+r = rows["gid://shopify/Collection/4"]
+ws.cell(row=r, column=6).value = 2025
+ws.cell(row=r, column=7).value = 1.5
+r = rows["gid://shopify/Collection/2"]
+ws.cell(row=r, column=11).value = ws.cell(row=r, column=11).value + "\n" + sys.argv[2]
+n = ws.max_row + 1
+ws.cell(row=n, column=2).value = sys.argv[3]
+ws.cell(row=n, column=4).value = 2027
+ws.cell(row=n, column=8).value = 2026
+wb.save(sys.argv[1])
+)py";
+
+TEST_F(CollectionWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
+    struct Language {
+        const char* code;
+        const char* rule_line;
+        const char* manual;
+    };
+    for (const Language& language : {Language{"tr", "Fiyat > 100.5", "MANUEL"}, Language{"en", "price > 100.5", "manual"}}) {
+        SCOPED_TRACE(language.code);
+        i18n::configure(app_paths().LOCALES_DIR, language.code);
+        const std::string name = std::string("m-") + language.code + ".xlsx";
+        export_collections_xlsx(path(name), stored_collections());
+        testing::run_python(OPENPYXL_MERCHANT_EDIT, {path(name).string(), language.rule_line, language.manual});
+        testing::libreoffice_resave({path(name)}, dir.path() / "lo");
+        const json::array items = review(dir.path() / "lo" / name);
+        std::map<std::string, std::string> payloads;
+        for (const auto& i : items) payloads[json::get_string(i.as_object(), "title")] = line(i.as_object().at("payload"));
+        EXPECT_EQ(payloads.size(), 4u);
+        EXPECT_EQ(payloads["- Eksi ile başlayan"],
+                  R"({"id": "gid://shopify/Collection/4", "seo": {"title": "2025", "description": "1.5"}})");
+        EXPECT_EQ(payloads["Kalıcı Ojeler"],
+                  R"({"id": "gid://shopify/Collection/1", "descriptionHtml": "<p>Uzun süre &amp; parlak</p><p>İkinci satır değişti</p>"})");
+        EXPECT_EQ(payloads["2027"], R"({"title": "2027", "handle": "2026"})");
+        EXPECT_EQ(payloads["İndirim"],
+                  R"({"id": "gid://shopify/Collection/2", "ruleSet": {"appliedDisjunctively": true, "rules": [)"
+                  R"({"column": "TAG", "relation": "EQUALS", "condition": "yeni var"}, {"column": "TITLE", "relation": "CONTAINS", "condition": "a;b"}, )"
+                  R"({"column": "VENDOR", "relation": "IS_SET", "condition": ""}, {"column": "VARIANT_WEIGHT", "relation": "GREATER_THAN", "condition": "2"}, )"
+                  R"({"column": "VARIANT_PRICE", "relation": "GREATER_THAN", "condition": "100.5"}]}})");
+    }
+}
+
 }  // namespace tessellor
