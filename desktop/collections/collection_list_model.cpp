@@ -23,7 +23,11 @@ const QString& tick_glyph(bool ticked) {
 
 }  // namespace
 
-CollectionListModel::CollectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
+CollectionListModel::CollectionListModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      automated_text_(qs(ui_text("Otomatik"))),
+      manual_text_(qs(ui_text("Manuel"))),
+      changed_text_(qs(ui_text("● Değiştirildi"))) {}
 
 const char* CollectionListModel::column_name(int column) {
     return column >= 0 && column < COLUMN_COUNT ? COLUMN_NAMES[static_cast<std::size_t>(column)] : "";
@@ -51,17 +55,10 @@ QVariant CollectionListModel::data(const QModelIndex& index, int role) const {
             switch (column) {
                 case PICK: return tick_glyph(is_ticked(row.id));
                 case TITLE: return qs(row.title);
-                case TYPE: {
-                    static const QString automated = qs(ui_text("Otomatik"));
-                    static const QString manual = qs(ui_text("Manuel"));
-                    return row.automated ? automated : manual;
-                }
+                case TYPE: return row.automated ? automated_text_ : manual_text_;
                 case COUNT: return QString::number(row.count);
                 case SCORE: return QStringLiteral("%1/100").arg(row.score);
-                case STATUS: {
-                    static const QString changed = qs(ui_text("● Değiştirildi"));
-                    return row.pending ? changed : QString();
-                }
+                case STATUS: return row.pending ? changed_text_ : QString();
             }
             return {};
         case Qt::TextAlignmentRole:

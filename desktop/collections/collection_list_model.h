@@ -59,6 +59,10 @@ signals:
 private:
     void tick_cells_changed(const std::vector<int>& rows);
 
+    // The shown words, taken in the interface language when the model is made.
+    QString automated_text_;
+    QString manual_text_;
+    QString changed_text_;
     std::vector<CollectionRow> rows_;
     std::unordered_map<std::string, int> row_by_id_;
     std::set<std::string> ticked_;

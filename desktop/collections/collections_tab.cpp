@@ -19,6 +19,7 @@
 #include "desktop/shell/widget_behaviours.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -202,9 +203,12 @@ QTreeView* collection_list(ManagerApp& app, CollectionsPage& page, QWidget* pare
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(30);
+    // A fixed column is never narrower than its heading (bold 9 point, 9 px padding on each side).
+    const QFontMetrics heading_metrics(tl_font(9, true));
     for (int c = 0; c < CollectionListModel::COLUMN_COUNT; ++c) {
         header->setSectionResizeMode(c, c == CollectionListModel::TITLE ? QHeaderView::Stretch : QHeaderView::Fixed);
-        header->resizeSection(c, LIST_WIDTHS[c]);
+        const QString heading = page.model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(c, std::max(LIST_WIDTHS[c], heading_metrics.horizontalAdvance(heading) + 20));
     }
     QObject::connect(header, &QHeaderView::sectionClicked, list, [&app](int section) {
         guard_command(app, "Hata", [&app, section] {
