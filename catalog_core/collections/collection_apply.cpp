@@ -26,6 +26,14 @@ constexpr std::size_t RESULT_ERROR_LINES = 8;
 
 std::string number(std::size_t n) { return std::to_string(n); }
 
+// A change row's value as shown: the marks of a new collection and of a
+// removed image are Turkish source phrases and are shown translated; every
+// other value as it stands.
+std::string shown_value(const std::string& value) {
+    if (value == "(yeni)" || value == "(sil)") return ui_text(value);
+    return value;
+}
+
 }  // namespace
 
 void give_collection_write_keys(json::object& pending) {
@@ -67,8 +75,8 @@ std::string collection_apply_confirmation(const json::array& plan) {
         for (std::size_t r = 0; r < rows.size() && r < PREVIEW_ROWS; ++r) {
             const auto row = change_row_texts(rows[r]);
             if (!row) continue;
-            text += "\n  " + ui_text(row->label) + ": " + first_code_points(row->old_text, PREVIEW_VALUE) + " → " +
-                    first_code_points(row->new_text, PREVIEW_VALUE);
+            text += "\n  " + ui_text(row->label) + ": " + first_code_points(shown_value(row->old_text), PREVIEW_VALUE) +
+                    " → " + first_code_points(shown_value(row->new_text), PREVIEW_VALUE);
         }
     }
     if (plan.size() > PREVIEW_ITEMS) {

@@ -8,6 +8,7 @@
 #include "desktop/collections/collection_list_model.h"
 #include "desktop/collections/collections_centre.h"
 #include "desktop/collections/collections_page.h"
+#include "desktop/lists/redraw_timing.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/tree_roles.h"
@@ -142,6 +143,7 @@ std::string collection_selection_text(std::size_t ticked) {
 void refresh_collection_list(ManagerApp& app) {
     CollectionsPage* page = app.collections_page;
     if (!page || !page->col_tree) return;
+    const RedrawTimer timer(app, "refresh_collection_list");
     const std::optional<std::string> before = selected_id(*page);
     {
         const QSignalBlocker block(page->col_tree->selectionModel());

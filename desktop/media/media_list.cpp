@@ -7,6 +7,7 @@
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/list_view.h"
 #include "desktop/lists/selection_keeper.h"
+#include "desktop/lists/redraw_timing.h"
 #include "desktop/media/media_center_page.h"
 #include "desktop/media/media_centre.h"
 #include "desktop/media/media_editor_fill.h"
@@ -100,7 +101,10 @@ void refresh_media_list(ManagerApp& app) {
             built.rows = MediaListModel::prepare(std::move(build.rows), media_list_columns());
             return built;
         },
-        [&app](BuiltRows&& built) { install_rows(app, std::move(built)); });
+        [&app, started = std::chrono::steady_clock::now()](BuiltRows&& built) {
+            install_rows(app, std::move(built));
+            note_redraw_time(app, "refresh_media_list", started);
+        });
     show_counters(app);
     _update_pending_controls(app, "media");
 }

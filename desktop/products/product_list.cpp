@@ -9,6 +9,7 @@
 #include "desktop/changes/pending_controls.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/selection_keeper.h"
+#include "desktop/lists/redraw_timing.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/seo/score_header.h"
 #include "desktop/shell/manager_app.h"
@@ -100,7 +101,10 @@ void refresh_product_list(ManagerApp& app) {
             built.rows = ProductListModel::prepare(std::move(rows), product_list_columns());
             return built;
         },
-        [&app](BuiltRows&& built) { install_rows(app, std::move(built)); });
+        [&app, started = std::chrono::steady_clock::now()](BuiltRows&& built) {
+            install_rows(app, std::move(built));
+            note_redraw_time(app, "refresh_product_list", started);
+        });
     show_counters(app);
     _update_pending_controls(app, "product");
 }

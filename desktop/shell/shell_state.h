@@ -5,6 +5,7 @@
 
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/updater/update_manifest.h"
+#include "desktop/lists/redraw_timing.h"
 #include "desktop/shell/activity_row.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/observable.h"
@@ -34,6 +35,8 @@ class QWidget;
 namespace tessellor {
 
 struct ShellState {
+    // Timing notes of slow list redraws (redraw_timing.h).
+    RedrawTimingNotes redraw_timing_notes;
     // Preferences and language.
     json::object store_profile;
     bool _preferences_changed = false;  // the record holds changes the file lacks (preferences.h)

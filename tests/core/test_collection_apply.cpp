@@ -86,6 +86,20 @@ TEST(CollectionApplyPlan, ConfirmationShowsEightItemsAndFourRowsEach) {
               ui_text("runtime.apply_confirm_question"));
 }
 
+TEST(CollectionApplyPlan, TheConfirmationShowsTheNewAndRemovedMarksInTheInterfaceLanguage) {
+    i18n::configure(app_paths().LOCALES_DIR, "en");
+    json::object pending = object_from(R"j({
+        "new:00112233445566aa": {"action": "create", "title": "Summer", "diff": [["Koleksiyon adı", "(yeni)", "Summer"]]},
+        "gid://shopify/Collection/1": {"id": "gid://shopify/Collection/1", "title": "Bir", "diff": [
+            {"label": "Koleksiyon görseli", "old": "https://cdn.example.com/a.jpg", "new": "(sil)"},
+            {"label": "Koleksiyon adı", "old": "(sil)x", "new": "Bir"}]}})j");
+    const std::string text = collection_apply_confirmation(collection_apply_plan(pending));
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    EXPECT_NE(text.find("\n  Collection name: (new) → Summer"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  Collection image: https://cdn.example.com/a.jpg → (remove)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  Collection name: (sil)x → Bir"), std::string::npos) << text;  // a value, not a mark
+}
+
 TEST(CollectionWriteReply, OnlyARealResultCountsAsWritten) {
     CollectionWrite update;
     update.root = "collectionUpdate";

@@ -333,6 +333,13 @@ TEST_F(CollectionWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
         export_collections_xlsx(path(name), stored_collections());
         testing::run_python(OPENPYXL_MERCHANT_EDIT, {path(name).string(), language.rule_line, language.manual});
         testing::libreoffice_resave({path(name)}, dir.path() / "lo");
+        // The hidden metadata sheet survives the re-save, so the load reads the columns by their keys.
+        EXPECT_EQ(testing::run_python(R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["_CatalogManager"]
+print(ws.sheet_state, {r[0].value: r[1].value for r in ws.iter_rows()}["entity"])
+)py", {(dir.path() / "lo" / name).string()}),
+                  "hidden collections\n");
         const json::array items = review(dir.path() / "lo" / name);
         std::map<std::string, std::string> payloads;
         for (const auto& i : items) payloads[json::get_string(i.as_object(), "title")] = line(i.as_object().at("payload"));
