@@ -24,6 +24,9 @@ namespace tessellor {
 
 namespace {
 
+// The widest the hint grows before it wraps.
+constexpr int HINT_WRAP_PX = 520;
+
 QWidget* command_row(ManagerApp& app, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -37,7 +40,12 @@ QWidget* command_row(ManagerApp& app, QWidget* parent) {
     app.seo_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
     auto* synced = text_label(row, app.seo_sync_var->get(), TL_MUTED, nullptr, 9);
     synced->setObjectName("seoSyncLabel");
-    app.seo_sync_var->subscribe(synced, [synced](const std::string& v) { synced->setText(qs(v)); });
+    app.seo_sync_var->subscribe(synced, [synced](const std::string& v) {
+        // The label keeps room for its whole text; the hint at the right wraps instead.
+        synced->setText(qs(v));
+        synced->ensurePolished();
+        synced->setMinimumWidth(synced->fontMetrics().horizontalAdvance(synced->text()) + 2);
+    });
     layout->addWidget(synced);
     layout->addSpacing(8);
     app.seo_refresh_btn =
@@ -46,8 +54,9 @@ QWidget* command_row(ManagerApp& app, QWidget* parent) {
     layout->addWidget(app.seo_refresh_btn);
     layout->addStretch(1);
     auto* hint = text_label(row, ui_text("SEO Merkezi yalnız sorunları gösterir. Düzenlemek için kayda çift tıklayın."),
-                            TL_MUTED, TL_BG, 9);
+                            TL_MUTED, TL_BG, 9, false, HINT_WRAP_PX);
     hint->setObjectName("seoHint");
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(hint);
     return row;
 }
