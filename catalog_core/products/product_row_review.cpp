@@ -177,8 +177,11 @@ ProductReview _product_review_fields(const ReviewRow& row, const RecordMap& prod
 
     const std::string old_handle = normalize_excel_text(json::get_string(p, "handle"));
     const std::string typed_handle = row.text("URL Tanıtıcısı");
+    // Only an edited handle is made a slug: a stored handle read back as
+    // exported changes nothing, whatever it looks like.
+    const bool handle_kept = row.is_left_out("URL Tanıtıcısı") || normalize_excel_text(typed_handle) == old_handle;
     ReviewField handle = field("URL Tanıtıcısı", "URL Tanıtıcısı", old_handle,
-                               row.is_left_out("URL Tanıtıcısı") ? old_handle : slugify_handle(typed_handle));
+                               handle_kept ? old_handle : slugify_handle(typed_handle));
     refuse_empty(handle, "{title}: URL tanıtıcısı boş bırakılamaz.", title);
     fields.push_back(std::move(handle));
 

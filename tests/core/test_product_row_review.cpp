@@ -116,6 +116,17 @@ TEST_F(ProductRowReviewTest, AnUneditedRowChangesNothingWhateverTheTextsLookLike
     const ProductReview review = _product_review_fields(row, products);
     for (const auto& field : review.fields) EXPECT_FALSE(field.changed) << field.label;
     EXPECT_FALSE(plan_of(row));
+
+    // A stored handle that is no slug, or none at all, read back as exported.
+    for (const char* handle : {"Keten_Gömlek", ""}) {
+        json::object odd = stored_product();
+        odd["handle"] = handle;
+        put(odd);
+        ReviewRow exported = row_of(odd);
+        exported.cells["URL Tanıtıcısı"] = handle;
+        EXPECT_FALSE(plan_of(exported)) << handle;
+        EXPECT_EQ(error_of(exported), "(no error)") << handle;
+    }
 }
 
 TEST_F(ProductRowReviewTest, ChangedFieldsBecomeOnePlanWithFixedMergeKeys) {
