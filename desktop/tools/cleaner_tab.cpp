@@ -15,6 +15,7 @@
 #include "desktop/shell/widget_behaviours.h"
 #include "desktop/tools/cleaner_affected_model.h"
 #include "desktop/tools/cleaner_centre.h"
+#include "desktop/tools/cleaner_commands.h"
 #include "desktop/tools/cleaner_issue_model.h"
 #include "desktop/tools/cleaner_page.h"
 #include "desktop/tools/headings_list.h"
@@ -345,7 +346,7 @@ void _build_cleaner_tab_for_app(ManagerApp& app) {
         if (prefix == "product") _refresh_cleaner_staged_marks_for_app(app);
     };
     _update_pending_controls(app, "product");
-    _set_cleaner_commands_for_app(app, std::move(app.cleaner_commands));
+    _set_cleaner_commands_for_app(app, cleaner_page_commands(app));
     _refresh_cleaner_list_for_app(app);
 }
 

@@ -40,6 +40,11 @@ public:
         return boxes_;
     }
     void answer(MessageBoxAnswer a) { answer_ = a; }
+    // Forgets the boxes recorded so far (those of a test's setup).
+    void clear() {
+        std::lock_guard guard(lock_);
+        boxes_.clear();
+    }
 
 private:
     mutable std::mutex lock_;

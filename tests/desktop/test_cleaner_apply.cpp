@@ -4,10 +4,8 @@
 // those changes (operations, inputs and write keys from the request log);
 // the next synchronisation no longer finds what was fixed.
 #include "catalog_core/base/json_access.h"
-#include "catalog_core/store/secure_backend_client.h"
 #include "desktop/shell/busy_operation.h"
-#include "tests/desktop/cleaner_test_support.h"
-#include "tests/support/fake_backend_fixture.h"
+#include "tests/desktop/cleaner_store_support.h"
 
 #include <QTest>
 
@@ -20,33 +18,17 @@ using namespace testing;
 
 constexpr const char* WRITE_PATH = "/functions/v1/shopify-graphql-write";
 
-class CleanerApplyTest : public ::testing::Test {
+class CleanerApplyTest : public CleanerStoreTest {
 protected:
     CleanerApplyTest() {
         auto guard = backend.fake.lock();
         fill_cleaner_fixture_catalog(backend.fake.catalog(FAKE_SHOP));
-        backend.fake.register_read("ManagerRuleConditions", [](ReadContext&) -> json::value {
-            return json::object{{"collectionRulesConditions", json::array{}}};
-        });
-    }
-    void connect(ManagerApp& app) {
-        app._account_user_id.set(FAKE_USER_ID);
-        app._active_shop_id.set(FAKE_SHOP_ID);
-        app.client.set(std::make_shared<SecureBackendShopifyClient>(FAKE_SHOP, backend.client(), backend.sign_in()));
-        app.shop_info.set(json::object{{"name", "Demo"}});
-    }
-    bool sync_all(ManagerApp& app) {
-        QTest::mouseClick(app.settings_sync_now_btn, Qt::LeftButton);
-        return pump_until([&] { return !app._settings_sync_running; }, 30000) && wait_for_cleaner_list(app);
     }
     json::object stored_product(const std::string& id) {
         auto guard = backend.fake.lock();
         const json::object* product = backend.fake.catalog(FAKE_SHOP).find_product(id);
         return product ? *product : json::object{};
     }
-
-    CleanerProgramFolder folder;
-    FakeBackendFixture backend;
 };
 
 struct Write {

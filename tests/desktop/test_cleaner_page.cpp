@@ -49,9 +49,10 @@ TEST_F(CleanerPageTest, WithoutDataThePageSaysSoAndNothingCanBeStaged) {
     EXPECT_FALSE(page.export_btn->isEnabled());
     EXPECT_FALSE(app.cleaner_apply_btn->isEnabled());
     EXPECT_EQ(app.cleaner_pending_var->get(), t("cleaner.pending", {{"count", "0"}}));
-    // The commands of the page's data sync and workbooks are not registered here.
-    EXPECT_FALSE(page.sync_btn->isEnabled());
-    EXPECT_FALSE(page.import_btn->isEnabled());
+    // The page's own commands: its data sync and the workbook load are there
+    // without data too.
+    EXPECT_TRUE(page.sync_btn->isEnabled());
+    EXPECT_TRUE(page.import_btn->isEnabled());
     EXPECT_FALSE(cleaner_analysis_running(app));
 }
 
