@@ -5,11 +5,13 @@
 // workbook export of a finding's records and the routing of a workbook load.
 
 #include <functional>
+#include <string>
 
 namespace tessellor {
 
 class ManagerApp;
 struct CleanerCommands;
+struct CleanerFinding;
 
 // The button "cleaner.sync": the cleaner's products (8 to 60 %), then the
 // collections (60 to 95 %) on a worker behind the busy window; both lists
@@ -25,12 +27,16 @@ void _cleaner_sync_product_center_for_shared_tools(ManagerApp& app, std::functio
 // its centre; a product the product centre has not read in full is
 // synchronised first.
 void _open_cleaner_affected_product_for_app(ManagerApp& app);
+// The same for a record of the given finding.
+void _open_cleaner_record_for_app(ManagerApp& app, const CleanerFinding& finding, const std::string& id);
 
 // Writes the selected finding's records into the workbook of their kind.
 void _cleaner_export_affected_excel_for_app(ManagerApp& app);
+void _cleaner_export_finding_excel_for_app(ManagerApp& app, const CleanerFinding& finding);
 // Starts the workbook load of the selected finding's kind (the products
 // always after a product sync).
 void _cleaner_import_excel_for_app(ManagerApp& app);
+void _cleaner_import_finding_excel_for_app(ManagerApp& app, const CleanerFinding& finding);
 
 // The four commands above as the page's commands.
 CleanerCommands cleaner_page_commands(ManagerApp& app);

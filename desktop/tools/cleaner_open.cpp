@@ -4,6 +4,7 @@
 #include "catalog_core/cleaner/cleaner_page_texts.h"
 #include "catalog_core/cleaner/cleaner_routes.h"
 #include "desktop/collections/collections_centre.h"
+#include "desktop/media/media_centre.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/products/product_list.h"
 #include "desktop/shell/manager_app.h"
@@ -72,11 +73,16 @@ void _open_cleaner_affected_product_for_app(ManagerApp& app) {
     const CleanerFinding* finding = _selected_cleaner_finding_for_app(app);
     if (!finding) return;
     const std::string id = record_to_open(app, *finding);
-    if (id.empty()) return;
-    switch (cleaner_route_of(_cleaner_entity_type(*finding))) {
+    if (!id.empty()) _open_cleaner_record_for_app(app, *finding, id);
+}
+
+void _open_cleaner_record_for_app(ManagerApp& app, const CleanerFinding& finding, const std::string& id) {
+    switch (cleaner_route_of(_cleaner_entity_type(finding))) {
         case CleanerRoute::collections:
             return open_collection(app, id);
         case CleanerRoute::images:
+            // The Media Center shows its page, empties its search and selects the image.
+            open_media_in_centre(app, id);
             return;
         case CleanerRoute::products:
             if (const auto found = app.product_by_id.find(id);

@@ -82,7 +82,8 @@ void install_cleaner_data(ManagerApp& app, const CleanerSyncRun& run, CleanerSyn
     app.activity_update(run.row, "TAMAMLANDI", result.summary, "100%");
     app.set_activity_progress(100, "cleaner.ready", run.control);
     _busy_progress_close_for_app(app, run.control);
-    _record_audit(app, "Cleaner", ui_text("cleaner.audit.sync"), result.summary, count);
+    // The log keeps the Turkish title; the history shows it in the interface language.
+    _record_audit(app, "Cleaner", source_ui_text("cleaner.audit.sync"), result.summary, count);
 }
 
 }  // namespace

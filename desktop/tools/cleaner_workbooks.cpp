@@ -84,13 +84,18 @@ void _cleaner_export_affected_excel_for_app(ManagerApp& app) {
         showwarning(&app, TITLE, "cleaner.excel.select_issue");
         return;
     }
-    if (finding->affected_ids.empty()) {
+    _cleaner_export_finding_excel_for_app(app, *finding);
+}
+
+void _cleaner_export_finding_excel_for_app(ManagerApp& app, const CleanerFinding& finding) {
+    if (finding.affected_ids.empty()) {
         showinfo(&app, TITLE, "cleaner.excel.no_records");
         return;
     }
     // The finding may be replaced while the products are read: keep what the export needs.
-    const std::string entity_type(_cleaner_entity_type(*finding));
-    const std::vector<std::string> ids = finding->affected_ids;
+    const std::string entity_type(_cleaner_entity_type(finding));
+    if (cleaner_route_of(entity_type) == CleanerRoute::images) return;  // no image workbook writer yet
+    const std::vector<std::string> ids = finding.affected_ids;
     const std::string chosen = asksaveasfilename(&app, TITLE, {{"Excel", "*.xlsx"}}, {},
                                                  cleaner_excel_file_name(entity_type, ids.size()));
     if (chosen.empty()) return;
@@ -116,10 +121,15 @@ void _cleaner_import_excel_for_app(ManagerApp& app) {
         showinfo(&app, TITLE, "cleaner.excel.select_issue");
         return;
     }
-    switch (cleaner_route_of(_cleaner_entity_type(*finding))) {
+    _cleaner_import_finding_excel_for_app(app, *finding);
+}
+
+void _cleaner_import_finding_excel_for_app(ManagerApp& app, const CleanerFinding& finding) {
+    switch (cleaner_route_of(_cleaner_entity_type(finding))) {
         case CleanerRoute::collections:
             return load_excel_changes(app);
         case CleanerRoute::images:
+            if (app.load_media_excel_changes) app.load_media_excel_changes();
             return;
         case CleanerRoute::products:
             // The load compares the workbook with the product centre's records: always the newest.

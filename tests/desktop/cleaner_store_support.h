@@ -19,8 +19,6 @@
 
 namespace tessellor::testing {
 
-inline constexpr const char* READ_PATH = "/functions/v1/shopify-graphql-read";
-
 class CleanerStoreTest : public ::testing::Test {
 protected:
     CleanerStoreTest() {

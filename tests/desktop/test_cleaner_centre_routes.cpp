@@ -9,10 +9,12 @@
 #include "catalog_core/products/product_workbook_reader.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/selection_keeper.h"
+#include "desktop/media/media_center_page.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/products/product_list.h"
 #include "desktop/tools/cleaner_commands.h"
 #include "tests/desktop/cleaner_store_support.h"
+#include "tests/support/catalog_generator.h"
 #include "tests/support/temp_data_dir.h"
 
 #include <QStackedWidget>
@@ -306,6 +308,47 @@ TEST_F(CleanerRoutesTest, ARecordTheCentresFiltersHideSwitchesThePageWithoutSele
     const auto shown = app.product_page->proxy->shown_ids();
     EXPECT_EQ(std::find(shown.begin(), shown.end(), ids.front()), shown.end());
     EXPECT_NE(app.product_page->selection->selected_id(), ids.front());
+}
+
+// Image findings, which the analysis does not make yet, go to the Media Center.
+class CleanerImageRoutesTest : public CleanerStoreTest {
+protected:
+    CleanerImageRoutesTest() {
+        {
+            auto guard = backend.fake.lock();
+            fill_generated_catalog(backend.fake.catalog(FAKE_SHOP),
+                                   {.products = 3, .variants = 1, .images = 2, .collections = 1});
+        }
+        connect(app);
+        app._select_nav(7);
+        synced = sync_all(app);
+        backend.fake.clear_log();
+        boxes.clear();
+        for (const auto& image : app.media_items) finding.affected_ids.push_back(json::get_string(*image, "id"));
+        finding.id = "image_finding";
+        finding.entity_type = "image";
+    }
+    ManagerApp app;
+    bool synced = false;
+    CleanerFinding finding;
+};
+
+TEST_F(CleanerImageRoutesTest, AnImageOpensInTheMediaCenterAndItsWorkbookLoadIsTheMediaCenters) {
+    ASSERT_TRUE(synced);
+    ASSERT_EQ(finding.affected_ids.size(), 6u);
+    const std::string id = finding.affected_ids[3];
+    app.media_search_var.set("başka bir arama");
+    _open_cleaner_record_for_app(app, finding, id);
+    EXPECT_EQ(app.tabs->currentIndex(), 3);
+    EXPECT_EQ(app.media_search_var.get(), "");
+    ASSERT_TRUE(pump_until([&] { return app.media_page->selection->selected_id() == id; }, 5000));
+
+    int media_loads = 0;
+    app.load_media_excel_changes = [&] { ++media_loads; };
+    _cleaner_import_finding_excel_for_app(app, finding);
+    EXPECT_EQ(media_loads, 1);
+    EXPECT_TRUE(read_operations().empty()) << "the images are not read first";
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 }  // namespace

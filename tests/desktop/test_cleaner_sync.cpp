@@ -98,7 +98,7 @@ TEST_F(CleanerSyncRunTest, BothPhasesMoveInTheirBandsAndOneAuditLineCountsEveryR
     const std::vector<AuditEntry> audit = _read_audit(app, 5);
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_EQ(audit[0].kind, "Cleaner");
-    EXPECT_EQ(audit[0].title, ui_text("cleaner.audit.sync"));
+    EXPECT_EQ(audit[0].title, source_ui_text("cleaner.audit.sync"));
     EXPECT_EQ(audit[0].detail, summary);
     EXPECT_EQ(audit[0].count, 230);
     EXPECT_NE(app.cleaner_sync_var->get(), never_synced) << "the last-sync label was refreshed";
