@@ -6,6 +6,7 @@
 #include "catalog_core/cleaner/cleaner_routes.h"
 #include "catalog_core/collections/collection_workbook.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/media/media_workbook.h"
 #include "catalog_core/products/product_workbook_writer.h"
 #include "desktop/collections/collections_centre.h"
 #include "desktop/shell/manager_app.h"
@@ -35,6 +36,14 @@ std::string write_products(const std::filesystem::path& path, const RecordList& 
     options.checkpoint = checkpoint;
     options.progress = progress;
     return export_products_xlsx(path, records, options).left_out_summary.value_or(std::string());
+}
+
+std::string write_images(const std::filesystem::path& path, const RecordList& records,
+                         const WorkbookCheckpoint& checkpoint, const WorkbookProgress& progress) {
+    MediaExportOptions options;  // the plain workbook, without suggestions
+    options.checkpoint = checkpoint;
+    options.progress = progress;
+    return export_media_xlsx(path, records, options).value_or(std::string());
 }
 
 void finish_export(ManagerApp& app, const WorkbookTaskReport& report, const std::filesystem::path& path,
@@ -94,7 +103,6 @@ void _cleaner_export_finding_excel_for_app(ManagerApp& app, const CleanerFinding
     }
     // The finding may be replaced while the products are read: keep what the export needs.
     const std::string entity_type(_cleaner_entity_type(finding));
-    if (cleaner_route_of(entity_type) == CleanerRoute::images) return;  // no image workbook writer yet
     const std::vector<std::string> ids = finding.affected_ids;
     const std::string chosen = asksaveasfilename(&app, TITLE, {{"Excel", "*.xlsx"}}, {},
                                                  cleaner_excel_file_name(entity_type, ids.size()));
@@ -104,7 +112,7 @@ void _cleaner_export_finding_excel_for_app(ManagerApp& app, const CleanerFinding
         case CleanerRoute::collections:
             return export_records(app, path, cleaner_records_of(ids, app.collection_by_id), export_collections_xlsx);
         case CleanerRoute::images:
-            return;
+            return export_records(app, path, cleaner_records_of(ids, app.media_by_id), write_images);
         case CleanerRoute::products: {
             CleanerProductRecords found = cleaner_full_product_records(ids, app.product_by_id);
             if (found.all_loaded) return export_records(app, path, std::move(found.records), write_products);

@@ -5,6 +5,7 @@
 // damaged, the workbook load handed to the finding's centre, and an
 // affected record opened in its centre.
 #include "catalog_core/collections/collection_workbook.h"
+#include "catalog_core/media/media_workbook.h"
 #include "catalog_core/cleaner/cleaner_routes.h"
 #include "catalog_core/products/product_workbook_reader.h"
 #include "desktop/lists/list_proxy.h"
@@ -331,7 +332,31 @@ protected:
     ManagerApp app;
     bool synced = false;
     CleanerFinding finding;
+    TempDir files;
 };
+
+TEST_F(CleanerImageRoutesTest, AnImageFindingsStoredImagesAreWrittenIntoTheImageWorkbook) {
+    ASSERT_TRUE(synced);
+    answer_dialog = [this](const DialogRequest& request) -> std::optional<std::string> {
+        return (files.path() / request.prompt).string();
+    };
+    // One of the ids is no longer stored: the name still counts it.
+    finding.affected_ids.push_back("gid://shopify/MediaImage/404");
+    _cleaner_export_finding_excel_for_app(app, finding);
+    ASSERT_TRUE(pump_until([&] { return !boxes.boxes().empty() && !_busy_operation_running_for_app(app); }, 20000));
+    pump();
+    const std::string name = "Tessellor_Cleaner_Gorseller_7_v" + std::string(APP_VERSION) + ".xlsx";
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].prompt, name);
+    EXPECT_TRUE(read_operations().empty());
+    std::vector<std::string> written;
+    for (const auto& row : read_media_xlsx(files.path() / name)) written.push_back(cell_text(row["Media ID"]));
+    finding.affected_ids.pop_back();
+    EXPECT_EQ(written, finding.affected_ids);
+    EXPECT_EQ(boxes.boxes()[0].message,
+              ui_text("cleaner.excel.exported_records", {{"count", "6"}, {"path", (files.path() / name).string()}}));
+    EXPECT_EQ(folder_entries(files.path()), (std::vector<std::string>{name}));
+}
 
 TEST_F(CleanerImageRoutesTest, AnImageOpensInTheMediaCenterAndItsWorkbookLoadIsTheMediaCenters) {
     ASSERT_TRUE(synced);
