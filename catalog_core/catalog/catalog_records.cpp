@@ -96,13 +96,16 @@ std::int64_t record_count_of(const json::object& record, std::string_view connec
 }
 
 std::string media_filename(const json::object& image_node) {
-    const std::string url = json::get_string(json::get_object(image_node, "image"), "url");
+    return _filename_from_url(json::get_string(json::get_object(image_node, "image"), "url"));
+}
+
+std::string _filename_from_url(std::string_view url) {
     if (url.empty()) return {};
     std::string_view path = url_path(url);
     while (!path.empty() && path.back() == '/') path.remove_suffix(1);
     std::string_view segment = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
     if (const auto semi = segment.find(';'); semi != std::string_view::npos) segment = segment.substr(0, semi);
-    return percent_decode(segment);
+    return text::trim_space(percent_decode(segment));
 }
 
 void MediaIndexBuilder::add(const ProductRecord& product) {

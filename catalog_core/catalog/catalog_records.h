@@ -34,6 +34,9 @@ std::int64_t record_count_of(const json::object& record, std::string_view connec
 const json::array& nested_nodes(const json::object& record, std::string_view key);
 // The file name in the URL of the node's `image`, percent-decoded.
 std::string media_filename(const json::object& image_node);
+// The last part of a URL's path (query and fragment cut off), percent-decoded
+// and trimmed; empty when the URL has none.
+std::string _filename_from_url(std::string_view url);
 // One item per distinct image, in order of first meeting.
 std::vector<MediaIndexItem> build_media_index(const std::vector<ProductRecord>& products);
 

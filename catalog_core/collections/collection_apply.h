@@ -5,6 +5,7 @@
 // read-back after the run takes.
 
 #include "catalog_core/base/json_io.h"
+#include "catalog_core/refresh/write_markers.h"
 
 #include <filesystem>
 #include <optional>
@@ -65,11 +66,7 @@ std::string collection_apply_result_text(const CollectionApplyOutcome& outcome);
 // The collections an apply run is about to write, for the read-back after it:
 // the ids of the update entries (trimmed, each once, in order), and whether a
 // create or an entry without id needs the full synchronisation instead.
-struct CollectionWriteMarker {
-    std::vector<std::string> ids;
-    bool requires_full = false;
-    double created_at = 0;  // monotonic clock, seconds
-};
+using CollectionWriteMarker = WriteMarker;
 std::optional<CollectionWriteMarker> _capture_collection_marker(const json::object& pending);
 
 }  // namespace tessellor

@@ -12,20 +12,51 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
+#include <algorithm>
+#include <iterator>
 
 namespace tessellor {
 
 namespace {
 
-struct Entry {
-    Signature128 signature;
-    ScoreResult result;
+// Equal results of different records are kept once: the memo's entries
+// point into this set.
+struct ResultHash {
+    std::size_t operator()(const ScorePtr& result) const {
+        SignatureHasher hasher;
+        hasher.add(static_cast<std::int64_t>(result->total));
+        for (const auto& row : result->rows) {
+            hasher.add(row.key).add(row.label_key).add(row.detail_key);
+            hasher.add(static_cast<std::int64_t>(row.score)).add(static_cast<std::int64_t>(row.max));
+            for (const auto& param : row.params) hasher.add(param.name).add(param.value);
+        }
+        return static_cast<std::size_t>(hasher.finish().low);
+    }
+};
+struct ResultEqual {
+    bool operator()(const ScorePtr& a, const ScorePtr& b) const { return *a == *b; }
 };
 
+// An entry is keyed by a 64-bit fingerprint of its record id, not the id
+// text. Two ids sharing a fingerprint would only share an answer when their
+// score inputs (the signature) are equal too, and equal inputs give an equal
+// score, so the answer is right either way.
+struct Entry {
+    Signature128 signature;
+    ScorePtr result;
+    std::uint64_t last_used = 0;
+};
+using Entries = std::unordered_map<std::uint64_t, Entry>;
+
 struct Memo {
-    std::mutex lock;  // guards both maps and the counts
-    std::unordered_map<std::string, Entry> products;
-    std::unordered_map<std::string, Entry> media;
+    std::mutex lock;  // guards everything below
+    Entries products;
+    Entries media;
+    std::unordered_set<ScorePtr, ResultHash, ResultEqual> results;
+    std::uint64_t clock = 0;
+    std::size_t capacity = SCORE_MEMO_CAPACITY;
     ScoreMemoCounts counts;
 };
 
@@ -39,19 +70,53 @@ std::atomic<bool>& installed_flag() {
     return flag;
 }
 
-// The stored result of id when its signature is the same.
-std::optional<ScoreResult> look_up(std::unordered_map<std::string, Entry>& entries, const std::string& id,
-                                   const Signature128& signature, std::int64_t& hits) {
-    const auto found = entries.find(id);
-    if (found == entries.end() || !(found->second.signature == signature)) return std::nullopt;
+std::uint64_t id_key(std::string_view id) { return SignatureHasher().add(id).finish().low; }
+
+// Under the lock: the kept result of id when its signature is the same.
+ScorePtr look_up(Entries& entries, std::uint64_t key, const Signature128& signature, std::int64_t& hits) {
+    const auto found = entries.find(key);
+    if (found == entries.end() || !(found->second.signature == signature)) return nullptr;
     ++hits;
+    found->second.last_used = ++memo().clock;
     return found->second.result;
 }
 
-void store(std::unordered_map<std::string, Entry>& entries, const std::string& id, const Signature128& signature,
-           const ScoreResult& result, std::int64_t& scored) {
+// Under the lock: forgets the kept results that only the set itself holds.
+void forget_unused_results() {
+    auto& results = memo().results;
+    for (auto it = results.begin(); it != results.end();) {
+        it = it->use_count() == 1 ? results.erase(it) : std::next(it);
+    }
+}
+
+// Under the lock: forgets the quarter of the entries used longest ago, then
+// the kept results no entry points to any more.
+void evict_oldest(Entries& entries) {
+    std::vector<std::uint64_t> ages;
+    ages.reserve(entries.size());
+    for (const auto& [key, entry] : entries) ages.push_back(entry.last_used);
+    const std::size_t drop = std::max<std::size_t>(1, entries.size() / 4);
+    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(drop - 1), ages.end());
+    const std::uint64_t cut = ages[drop - 1];
+    for (auto it = entries.begin(); it != entries.end();) {
+        it = it->second.last_used <= cut ? entries.erase(it) : std::next(it);
+    }
+    forget_unused_results();
+}
+
+// Under the lock: keeps result for id (the equal kept result when there is
+// one) and gives what is kept.
+ScorePtr store(Entries& entries, std::uint64_t key, const Signature128& signature, ScoreResult&& result,
+               std::int64_t& scored) {
     ++scored;
-    entries.insert_or_assign(id, Entry{signature, result});
+    ScorePtr shared = std::make_shared<const ScoreResult>(std::move(result));
+    shared = *memo().results.insert(std::move(shared)).first;
+    if (!entries.count(key) && entries.size() >= memo().capacity) evict_oldest(entries);
+    entries.insert_or_assign(key, Entry{signature, shared, ++memo().clock});
+    // Results replaced by edits are let go once they outnumber the entries.
+    const std::size_t held = memo().products.size() + memo().media.size();
+    if (memo().results.size() > 2 * held + 1024) forget_unused_results();
+    return shared;
 }
 
 }  // namespace
@@ -85,51 +150,38 @@ std::optional<Signature128> media_score_signature(const MediaIndexItem& image, c
     return hasher.finish();
 }
 
-ScoreResult cached_product_score(const ProductRecord& product) {
+ScorePtr cached_product_score(const ProductRecord& product) {
     const std::string id = json::get_string(product, "id");
-    if (id.empty()) return product_seo_score(product);
+    if (id.empty()) return std::make_shared<const ScoreResult>(product_seo_score(product));
+    const std::uint64_t key = id_key(id);
     const Signature128 signature = product_score_signature(product);
     {
         std::lock_guard guard(memo().lock);
-        if (auto kept = look_up(memo().products, id, signature, memo().counts.product_hits)) return std::move(*kept);
+        if (auto kept = look_up(memo().products, key, signature, memo().counts.product_hits)) return kept;
     }
     ScoreResult result = product_seo_score(product);
     std::lock_guard guard(memo().lock);
-    store(memo().products, id, signature, result, memo().counts.product_scored);
-    return result;
+    return store(memo().products, key, signature, std::move(result), memo().counts.product_scored);
 }
 
-int cached_product_score_total(const ProductRecord& product) {
-    const std::string id = json::get_string(product, "id");
-    if (id.empty()) return product_seo_score(product).total;
-    const Signature128 signature = product_score_signature(product);
-    {
-        std::lock_guard guard(memo().lock);
-        const auto found = memo().products.find(id);
-        if (found != memo().products.end() && found->second.signature == signature) {
-            ++memo().counts.product_hits;
-            return found->second.result.total;
-        }
-    }
-    ScoreResult result = product_seo_score(product);
-    const int total = result.total;
-    std::lock_guard guard(memo().lock);
-    store(memo().products, id, signature, result, memo().counts.product_scored);
-    return total;
-}
+int cached_product_score_total(const ProductRecord& product) { return cached_product_score(product)->total; }
 
-ScoreResult cached_media_score(const MediaIndexItem& image, const RecordList* images, const MediaSeoContext* context) {
+ScorePtr cached_media_score(const MediaIndexItem& image, const RecordList* images, const MediaSeoContext* context) {
     const std::string id = json::get_string(image, "id");
     const auto signature = id.empty() ? std::nullopt : media_score_signature(image, context);
-    if (!signature) return media_seo_score(image, images, context);
+    if (!signature) return std::make_shared<const ScoreResult>(media_seo_score(image, images, context));
+    const std::uint64_t key = id_key(id);
     {
         std::lock_guard guard(memo().lock);
-        if (auto kept = look_up(memo().media, id, *signature, memo().counts.media_hits)) return std::move(*kept);
+        if (auto kept = look_up(memo().media, key, *signature, memo().counts.media_hits)) return kept;
     }
     ScoreResult result = media_seo_score(image, images, context);
     std::lock_guard guard(memo().lock);
-    store(memo().media, id, *signature, result, memo().counts.media_scored);
-    return result;
+    return store(memo().media, key, *signature, std::move(result), memo().counts.media_scored);
+}
+
+int cached_media_score_total(const MediaIndexItem& image, const RecordList* images, const MediaSeoContext* context) {
+    return cached_media_score(image, images, context)->total;
 }
 
 void install_score_caches() {
@@ -139,7 +191,7 @@ void install_score_caches() {
     scorers.prepare_media = [](const RecordList& images) {
         auto context = std::make_shared<const MediaSeoContext>(build_media_seo_context(images));
         return std::function<int(const json::object&)>([context](const json::object& image) {
-            return cached_media_score(image, nullptr, context.get()).total;
+            return cached_media_score_total(image, nullptr, context.get());
         });
     };
     register_seo_scorers(std::move(scorers));
@@ -152,10 +204,26 @@ ScoreMemoCounts score_memo_counts() {
     return memo().counts;
 }
 
+std::size_t score_memo_capacity() {
+    std::lock_guard guard(memo().lock);
+    return memo().capacity;
+}
+
+ScoreMemoSizes score_memo_sizes() {
+    std::lock_guard guard(memo().lock);
+    return {memo().products.size(), memo().media.size(), memo().results.size()};
+}
+
+void set_score_memo_capacity_for_tests(std::size_t capacity) {
+    std::lock_guard guard(memo().lock);
+    memo().capacity = capacity == 0 ? SCORE_MEMO_CAPACITY : capacity;
+}
+
 void clear_score_memo_for_tests() {
     std::lock_guard guard(memo().lock);
     memo().products.clear();
     memo().media.clear();
+    memo().results.clear();
     memo().counts = {};
 }
 

@@ -9,6 +9,7 @@
 #include "catalog_core/pending/pending_map.h"
 #include "catalog_core/store/secure_backend_client.h"
 #include "desktop/collections/collections_centre.h"
+#include "desktop/refresh/targeted_refresh.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
@@ -45,10 +46,8 @@ void set_controls_enabled(ManagerApp& app, bool enabled) {
 // page's synchronisation.
 void request_reload_after_run(ManagerApp& app) {
     QTimer::singleShot(RELOAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] {
-        std::optional<CollectionWriteMarker> marker = std::move(app._tl_perf_collection_marker);
-        app._tl_perf_collection_marker.reset();
-        if (marker) _start_targeted_collection_refresh(app, *marker, [&app] { load_collections(app); });
-        else load_collections(app);
+        _run_reload_after_apply(app, app._tl_perf_collection_marker, _start_targeted_collection_refresh,
+                                [&app] { load_collections(app); });
     }));
 }
 

@@ -7,6 +7,7 @@
 #include "catalog_core/store/secure_backend_client.h"
 #include "desktop/changes/apply_run_flow.h"
 #include "desktop/changes/pending_controls.h"
+#include "desktop/refresh/targeted_refresh.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
@@ -28,9 +29,11 @@ void finish_run(ManagerApp& app, MediaApplyOutcome& outcome) {
     app.media_excel_plan = {};
     app.media_excel_review = {};
     _update_pending_controls(app, "media");
-    if ((!outcome.cancelled || outcome.ok > 0) && app.load_media_after_apply) {
+    if (!outcome.cancelled || outcome.ok > 0) {
         QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] {
-            if (app.load_media_after_apply) app.load_media_after_apply();
+            _run_reload_after_apply(app, app._tl_perf_media_marker, _start_targeted_media_refresh, [&app] {
+                if (app.load_media_after_apply) app.load_media_after_apply();
+            });
         }));
     }
     if (outcome.cancelled) {
@@ -79,6 +82,8 @@ void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopi
 }  // namespace
 
 void apply_media_pending_changes(ManagerApp& app, QWidget* /*preview*/) {
+    // Every call replaces the marker, also one that stops before writing.
+    app._tl_perf_media_marker = _capture_media_marker(app.media_pending);
     if (app.media_pending.empty() || _busy_operation_running_for_app(app)) return;
     std::shared_ptr<SecureBackendShopifyClient> client;
     try {

@@ -5,7 +5,9 @@
 // with the plan's "media" key. Written plans leave the pending set; failed
 // and unwritten ones stay as they were, with their keys. The Media Center's
 // apply button (and the window's apply_media_pending_changes command) runs
-// it; the images are read again afterwards through load_media_after_apply.
+// it; the images pending when the run began are read back afterwards, one
+// file read each (the page's synchronisation, load_media_after_apply, when
+// that cannot be done).
 
 #include <functional>
 
@@ -17,5 +19,12 @@ class ManagerApp;
 
 // Window thread; the run goes on on a worker. A given preview window stays open.
 void apply_media_pending_changes(ManagerApp& app, QWidget* preview = nullptr);
+
+// The read-back of the images of marker into the cache, media_items and
+// media_by_id, each laid over the stored image with the name the run asked
+// for (_merge_media_detail); the fallback when the marker holds no id or
+// more than a read-back is worth, or when the read-back fails.
+struct WriteMarker;
+void _start_targeted_media_refresh(ManagerApp& app, const WriteMarker& marker, std::function<void()> fallback);
 
 }  // namespace tessellor

@@ -9,6 +9,7 @@
 #include "catalog_core/base/json_io.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/media/thumbnail_fetch.h"
+#include "catalog_core/refresh/write_markers.h"
 #include "desktop/media/thumbnail_cache.h"
 #include "desktop/shell/observable.h"
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessellor {
 
@@ -31,9 +33,9 @@ struct MediaState {
     json::array media_excel_review;
     // The open workbook preview, if any.
     QPointer<QWidget> media_excel_preview;
-    // The Media Center's synchronisation (load_media), run 150 ms after an
-    // image apply run that was not cancelled or that wrote something; set by
-    // the page that owns it. Unset: nothing is read again.
+    // The Media Center's synchronisation (load_media): the fallback of the
+    // read-back 150 ms after an image apply run that was not cancelled or
+    // that wrote something; set by the page that owns it.
     std::function<void()> load_media_after_apply;
 
     // The Media Center page; nullptr until it is built.
@@ -68,6 +70,10 @@ struct MediaState {
     std::function<void()> export_media_excel;
     std::function<void()> export_media_suggested_excel;
     std::function<void()> load_media_excel_changes;
+
+    // What the last image apply call was about to write; the reload that a
+    // finished run schedules takes it out and reads those images back.
+    std::optional<WriteMarker> _tl_perf_media_marker;
 };
 
 }  // namespace tessellor

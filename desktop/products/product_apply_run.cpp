@@ -10,6 +10,7 @@
 #include "desktop/changes/pending_controls.h"
 #include "desktop/products/product_list.h"
 #include "desktop/products/product_sync.h"
+#include "desktop/refresh/targeted_refresh.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
@@ -29,10 +30,13 @@ constexpr int REREAD_DELAY_MS = 150;
 
 std::string number(std::size_t n) { return std::to_string(n); }
 
-// The products are read again (the page's synchronisation: new and changed
-// records only).
+// The products of the run's marker are read again (without a marker: the
+// page's synchronisation, new and changed records only).
 void schedule_reread(ManagerApp& app) {
-    QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] { load_products(app); }));
+    QTimer::singleShot(REREAD_DELAY_MS, &app, guard_command(app, "Hata", [&app] {
+        _run_reload_after_apply(app, app._tl_perf_product_marker, _start_targeted_product_refresh,
+                                [&app] { load_products(app); });
+    }));
 }
 
 // Window thread, after the worker: the pending set, the workbook lists, the
@@ -100,6 +104,8 @@ void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopi
 }  // namespace
 
 void apply_product_pending_changes(ManagerApp& app, QWidget* preview) {
+    // Every call replaces the marker, also one that stops before writing.
+    app._tl_perf_product_marker = _capture_product_marker(app.product_pending);
     if (app.product_pending.empty() || _busy_operation_running_for_app(app)) return;
     std::shared_ptr<SecureBackendShopifyClient> client;
     try {

@@ -9,11 +9,13 @@
 #include "catalog_core/base/locked_value.h"
 #include "catalog_core/catalog_view/record_lists.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "catalog_core/refresh/write_markers.h"
 #include "desktop/shell/observable.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ struct ProductsState {
     // Every collection of the store as {id, title, handle, ruleSet}, sorted by title.
     LockedValue<json::array> product_collection_choices;
     std::atomic<bool> product_collection_choices_loaded{false};
+
+    // What the last product apply call was about to write; the reload that a
+    // finished run schedules takes it out and reads those products back.
+    std::optional<WriteMarker> _tl_perf_product_marker;
 
     // The Product Center page (its list model holds the ticks, the proxy the
     // filters and order); nullptr until the page is built.

@@ -8,6 +8,7 @@
 #include "desktop/media/media_state.h"
 #include "desktop/products/editor/product_editor_state.h"
 #include "desktop/products/products_state.h"
+#include "desktop/refresh/refresh_state.h"
 #include "desktop/seo/seo_state.h"
 #include "desktop/shell/pages_state.h"
 #include "desktop/shell/shell_state.h"
@@ -59,6 +60,7 @@ class ManagerApp : public StartupState,
                    public MediaState,
                    public SeoState,
                    public ToolsState,
+                   public RefreshState,
                    public PagesState {
 public:
     ManagerApp();

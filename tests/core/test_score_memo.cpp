@@ -62,10 +62,10 @@ TEST_F(ScoreMemoTest, OnlyTheFiveScoreInputsScoreAProductAfresh) {
     };
     for (const auto& c : cases) {
         clear_score_memo_for_tests();
-        EXPECT_EQ(cached_product_score(base), product_seo_score(base)) << c.what;
+        EXPECT_EQ(*cached_product_score(base), product_seo_score(base)) << c.what;
         json::object changed = base;
         c.change(changed);
-        EXPECT_EQ(cached_product_score(changed), product_seo_score(changed)) << c.what;
+        EXPECT_EQ(*cached_product_score(changed), product_seo_score(changed)) << c.what;
         EXPECT_EQ(score_memo_counts().product_scored, c.rescored ? 2 : 1) << c.what;
         EXPECT_EQ(score_memo_counts().product_hits, c.rescored ? 0 : 1) << c.what;
         EXPECT_EQ(cached_product_score_total(changed), product_seo_score(changed).total) << c.what;
@@ -75,7 +75,7 @@ TEST_F(ScoreMemoTest, OnlyTheFiveScoreInputsScoreAProductAfresh) {
 TEST_F(ScoreMemoTest, AProductWithoutIdIsScoredEveryTimeAndNotKept) {
     json::object p = product();
     p.erase("id");
-    EXPECT_EQ(cached_product_score(p), product_seo_score(p));
+    EXPECT_EQ(*cached_product_score(p), product_seo_score(p));
     EXPECT_EQ(cached_product_score_total(p), product_seo_score(p).total);
     EXPECT_EQ(score_memo_counts().product_scored, 0);
     EXPECT_EQ(score_memo_counts().product_hits, 0);
@@ -86,7 +86,7 @@ TEST_F(ScoreMemoTest, ASecondImageWithTheSameAltScoresBothAfresh) {
     const auto score_all = [&] {
         const MediaSeoContext context = build_media_seo_context(images);
         std::vector<int> totals;
-        for (const auto& i : images) totals.push_back(cached_media_score(i, nullptr, &context).total);
+        for (const auto& i : images) totals.push_back(cached_media_score(i, nullptr, &context)->total);
         for (std::size_t k = 0; k < images.size(); ++k) {
             EXPECT_EQ(totals[k], media_seo_score(images[k], images, &context).total);
         }
@@ -132,7 +132,7 @@ TEST_F(ScoreMemoTest, ThreadsShareTheMemoAndGetEqualResults) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 5; ++round) {
-                for (const auto& p : products) mismatches[t] += cached_product_score(p) != product_seo_score(p);
+                for (const auto& p : products) mismatches[t] += *cached_product_score(p) != product_seo_score(p);
             }
         });
     }
@@ -141,6 +141,54 @@ TEST_F(ScoreMemoTest, ThreadsShareTheMemoAndGetEqualResults) {
     const auto counts = score_memo_counts();
     EXPECT_EQ(counts.product_hits + counts.product_scored, 4 * 5 * 200);
     EXPECT_LE(counts.product_scored, 4 * 200);  // at worst each thread scored each product once
+}
+
+// A refresh gets the kept result itself (no copy per call), equal results
+// of different records are kept once, and an id's replaced result is let go.
+TEST_F(ScoreMemoTest, ResultsAreSharedImmutableValues) {
+    json::object a = product();
+    json::object b = product();
+    b["id"] = "gid://shopify/Product/2";
+    b["title"] = "Başka ürün";  // not an input of the score
+    const ScorePtr first = cached_product_score(a);
+    EXPECT_EQ(cached_product_score(a).get(), first.get());
+    EXPECT_EQ(cached_product_score(b).get(), first.get());
+    EXPECT_EQ(score_memo_sizes().product_ids, 2u);
+    EXPECT_EQ(score_memo_sizes().distinct_results, 1u);
+
+    a["handle"] = "";
+    const ScorePtr changed = cached_product_score(a);
+    EXPECT_NE(changed.get(), first.get());
+    EXPECT_EQ(*changed, product_seo_score(a));
+    EXPECT_EQ(*cached_product_score(b), product_seo_score(b));  // b keeps its own entry
+}
+
+// Past the capacity the ids used longest ago are forgotten: the memo never
+// holds more than its capacity, recently used ids still answer from it, and
+// a forgotten one is scored again with the same result.
+TEST_F(ScoreMemoTest, TheMemoStaysWithinItsCapacity) {
+    set_score_memo_capacity_for_tests(100);
+    const auto nth = [](int i) {
+        json::object p = product();
+        p["id"] = "gid://shopify/Product/" + std::to_string(i);
+        p["seo"].as_object()["title"] = "Başlık " + std::to_string(i % 7);
+        return p;
+    };
+    for (int i = 0; i < 1000; ++i) {
+        cached_product_score(nth(i));
+        cached_product_score(nth(0));  // used all along
+        EXPECT_LE(score_memo_sizes().product_ids, 100u);
+    }
+    EXPECT_LE(score_memo_sizes().distinct_results, 8u);
+    const auto before = score_memo_counts();
+    cached_product_score(nth(0));
+    cached_product_score(nth(999));
+    EXPECT_EQ(score_memo_counts().product_hits, before.product_hits + 2);
+    cached_product_score(nth(1));
+    EXPECT_EQ(score_memo_counts().product_scored, before.product_scored + 1);
+    EXPECT_EQ(*cached_product_score(nth(1)), product_seo_score(nth(1)));
+    set_score_memo_capacity_for_tests(0);
+    EXPECT_EQ(score_memo_capacity(), SCORE_MEMO_CAPACITY);
 }
 
 TEST_F(ScoreMemoTest, InstallingTheMemoMakesItTheRegisteredScorerOnce) {

@@ -149,6 +149,9 @@ json::value file_update(WriteContext& ctx) {
             continue;
         }
         merge_fields(*image, f.get_object(), {"id"});
+        // As in Shopify, a renamed file is processed again; its URL names the
+        // old file until then.
+        if (json::find(f.get_object(), "filename")) (*image)["fileStatus"] = "PROCESSING";
         files.push_back(json::object{{"id", id}, {"alt", (*image)["alt"]}});
     }
     payload["files"] = std::move(files);
