@@ -15,6 +15,7 @@
 #include "tests/desktop/product_center_support.h"
 
 #include <QPushButton>
+#include <QTreeView>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

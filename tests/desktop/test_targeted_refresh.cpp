@@ -42,6 +42,8 @@ PendingPlan title_plan(const std::string& id, const std::string& title) {
 class TargetedRefreshTest : public testing::ProductCenterFixture {
 protected:
     TargetedRefreshTest() {
+        // The editor beside the list reads details of its own; it stays out here.
+        app.fill_product_editor = [](const RecordPtr&, bool) {};
         connect(app);
         app._select_nav(1);
         EXPECT_TRUE(sync());
@@ -142,13 +144,15 @@ TEST_F(TargetedRefreshTest, AFailedReadBackNotesTheFailureAndRunsTheSynchronisat
     FaultRule fault;
     fault.path = READ_PATH;
     fault.operation = "ManagerProductCoreDetail";
+    fault.times = -1;
     fault.status = 500;
     fault.body = R"({"error": "internal", "message": "boom"})";
     backend.fake.add_fault(fault);
     stage(title_plan(gid(6), "Altı"));
     run_apply();
     ASSERT_TRUE(testing::pump_until([&] {
-        return std::count(reads().begin(), reads().end(), "ManagerProductSyncIndex") > 0 && settle(100);
+        const auto names = reads();
+        return std::count(names.begin(), names.end(), "ManagerProductSyncIndex") > 0;
     }, 20000));
     const auto failure = std::find_if(status_lines.begin(), status_lines.end(), [](const std::string& line) {
         return line.starts_with(ui_text("Hedefli ürün yenileme başarısız; güvenli senkrona dönülüyor: {error}",
@@ -214,7 +218,13 @@ TEST_F(TargetedRefreshTest, EveryApplyCallReplacesTheMarkerAlsoWhenItStopsBefore
 // brings the new ALT text, and the list shows the requested name while the
 // renamed file is still processing (its URL still names the old file).
 TEST_F(TargetedRefreshTest, ARenamedImageIsReadBackAndShowsTheRequestedNameWhileItIsProcessing) {
-    app.media_items = media_records_of_products(app.products);
+    // The images as the image list holds them, from the products with their media.
+    {
+        std::vector<json::object> products;
+        auto guard = backend.fake.lock();
+        for (const auto& p : backend.fake.catalog(testing::FAKE_SHOP).products) products.push_back(p.as_object());
+        app.media_items = media_records_of_products(share_records(std::move(products)));
+    }
     app.media_by_id = index_records_by_id(app.media_items);
     const std::string id = "gid://shopify/MediaImage/" + std::to_string(31000000000LL + 10);
     ASSERT_EQ(app.media_by_id.count(id), 1u);
@@ -232,7 +242,8 @@ TEST_F(TargetedRefreshTest, ARenamedImageIsReadBackAndShowsTheRequestedNameWhile
     apply_media_pending_changes(app);
     ASSERT_TRUE(testing::pump_until([&] { return boxes.boxes().size() >= before + 2; }, 20000));
     const std::string ready = ui_text("Hazır • {count} görsel yerel önbellekte güncellendi", {{"count", "1"}});
-    ASSERT_TRUE(testing::pump_until([&] { return app.activity_status_var.get() == ready; }, 10000));
+    ASSERT_TRUE(testing::pump_until([&] { return app.activity_status_var.get() == ready; }, 10000))
+        << boxes.boxes().back().message << " / " << app.activity_status_var.get();
 
     EXPECT_EQ(reads(), (std::vector<std::string>{"TessellorTargetedMediaFile"}));
     EXPECT_EQ(full_loads, 0);

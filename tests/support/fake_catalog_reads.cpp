@@ -12,6 +12,7 @@
 #include "catalog_core/catalog/paged_reads.h"
 #include "catalog_core/catalog/read_documents.h"
 #include "catalog_core/base/json_access.h"
+#include "catalog_core/media/media_detail_merge.h"
 #include "tests/support/fake_catalog_reads.h"
 #include "tests/support/fake_graphql_select.h"
 
@@ -322,7 +323,7 @@ TL_FAKE_BACKEND_EXTENSION(catalog_reads) {
           CLEANER_PRODUCT_VARIANTS_QUERY, PRODUCT_MEDIA_QUERY, PRODUCT_EDITOR_DETAIL_QUERY,
           PRODUCT_EDITOR_VARIANTS_QUERY, PRODUCT_EDITOR_MEDIA_QUERY, PRODUCT_EDITOR_COLLECTIONS_QUERY,
           PRODUCT_COLLECTION_CHOICES_QUERY, CATEGORY_METAFIELD_DEFINITIONS_QUERY,
-          TAXONOMY_CATEGORY_ATTRIBUTES_QUERY}) {
+          TAXONOMY_CATEGORY_ATTRIBUTES_QUERY, MEDIA_FILE_DETAIL_QUERY}) {
         backend.register_read(document_operation_name(document), answer_catalog_read);
     }
 }
