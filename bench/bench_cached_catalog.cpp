@@ -2,6 +2,7 @@
 // shown, and how long the window thread goes without running its event loop
 // meanwhile and while a second load replaces the catalog.
 #include "bench/qt_benchmark_main.h"
+#include "bench/stall_watch.h"
 #include "catalog_core/base/background_release.h"
 #include "catalog_core/catalog/local_catalog_store.h"
 #include "catalog_core/base/constants.h"
@@ -73,23 +74,6 @@ testing::TempDataDir& filled_data_folder() {
     }();
     return *data;
 }
-
-// Notes the longest time the window thread went without running its event
-// loop, by a zero-delay timer.
-class StallWatch {
-public:
-    StallWatch() {
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { longest_ = std::max(longest_, gap_.restart()); });
-        gap_.start();
-        ticker_.start(0);
-    }
-    double longest_ms() const { return static_cast<double>(longest_); }
-
-private:
-    QTimer ticker_;
-    QElapsedTimer gap_;
-    qint64 longest_ = 0;
-};
 
 // Counts the paints of one widget.
 class PaintCounter : public QObject {

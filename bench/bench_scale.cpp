@@ -8,6 +8,7 @@
 // scores of the 200,000 images through the memo, and the memory of the
 // running program.
 #include "bench/qt_benchmark_main.h"
+#include "bench/stall_watch.h"
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/catalog/read_documents.h"
@@ -39,9 +40,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -141,16 +144,20 @@ BENCHMARK(BM_FirstSynchronisation)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_ProductListRefresh(benchmark::State& state) {
     World& w = world();
     check_scale(state);
+    double worst_stall_ms = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        StallWatch watch;
         refresh_product_list(*w.app);
         run_events_until([&] { return !product_list_refreshing(*w.app); });
         state.SetIterationTime(static_cast<double>(clock.elapsed()) / 1000.0);
+        worst_stall_ms = std::max(worst_stall_ms, watch.longest_ms());
     }
     state.counters["shown_rows"] = w.page().proxy->rowCount();
+    state.counters["worst_window_stall_ms"] = worst_stall_ms;
 }
-BENCHMARK(BM_ProductListRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProductListRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_CollectionListRefresh(benchmark::State& state) {
     World& w = world();
@@ -216,12 +223,14 @@ void BM_ReloadAfterApply(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::size_t requests = 0;
     bool fell_back = false;
+    double ready_ms = 0, worst_stall_ms = 0;
     for (auto _ : state) {
         WriteMarker marker;
         for (int i = 0; i < count; ++i) marker.ids.push_back(product_id((i * 37) % PRODUCTS));
         w.backend.fake.clear_log();
         w.app->activity_status_var.set("");
         fell_back = false;
+        ready_ms = 0;
         QElapsedTimer clock;
         clock.start();
         _start_targeted_product_refresh(*w.app, marker, [&] {
@@ -230,14 +239,21 @@ void BM_ReloadAfterApply(benchmark::State& state) {
         });
         const std::string ready = ui_text("Hazır • {count} ürün yerel önbellekte güncellendi",
                                           {{"count", std::to_string(count)}});
+        StallWatch watch;
         run_events_until([&] {
+            if (ready_ms == 0 && w.app->activity_status_var.get() == ready) {
+                ready_ms = static_cast<double>(clock.elapsed());
+            }
             if (fell_back) return !_busy_operation_running_for_app(*w.app) && !product_list_refreshing(*w.app);
-            return w.app->activity_status_var.get() == ready && !product_list_refreshing(*w.app);
+            return ready_ms > 0 && !product_list_refreshing(*w.app);
         });
         state.SetIterationTime(static_cast<double>(clock.elapsed()) / 1000.0);
         requests = w.backend.fake.requests_to(READ_PATH).size();
+        worst_stall_ms = std::max(worst_stall_ms, watch.longest_ms());
     }
     state.counters["read_requests"] = static_cast<double>(requests);
+    if (!fell_back) state.counters["cache_and_lists_replaced_ms"] = ready_ms;  // of the last run
+    state.counters["worst_window_stall_ms"] = worst_stall_ms;
     state.counters["synchronised_instead"] = fell_back ? 1 : 0;
 }
 BENCHMARK(BM_ReloadAfterApply)->Arg(2)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
