@@ -5,8 +5,8 @@
 // 50,000 shown products, selecting a product, the read-back after an apply
 // run of 2 and of 1,000 products (the latter runs the incremental
 // synchronisation instead; one read per record is timed beside it), the image
-// scores of the 200,000 images through the memo, and the memory of the
-// running program.
+// scores of the 200,000 images through the memo, the image list of those
+// images and ticking all of them, and the memory of the running program.
 #include "bench/qt_benchmark_main.h"
 #include "bench/stall_watch.h"
 #include "catalog_core/base/constants.h"
@@ -24,6 +24,8 @@
 #include "desktop/collections/collections_page.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/selection_keeper.h"
+#include "desktop/media/media_center_page.h"
+#include "desktop/media/media_centre.h"
 #include "desktop/products/product_apply_run.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/products/product_list.h"
@@ -305,6 +307,44 @@ void BM_ImageScoresThroughTheMemo(benchmark::State& state) {
     state.counters["distinct_results"] = static_cast<double>(sizes.distinct_results);
 }
 BENCHMARK(BM_ImageScoresThroughTheMemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The image list of the 200,000 images: its first build and the rebuilds
+// after it (scores from the memo filled above); call to rows installed.
+void BM_MediaListRefresh(benchmark::State& state) {
+    World& w = world();
+    check_scale(state);
+    double worst_stall_ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        StallWatch watch;
+        refresh_media_list(*w.app);
+        run_events_until([&] { return !media_list_refreshing(*w.app); });
+        state.SetIterationTime(static_cast<double>(clock.elapsed()) / 1000.0);
+        worst_stall_ms = std::max(worst_stall_ms, watch.longest_ms());
+    }
+    state.counters["shown_rows"] = w.app->media_page ? w.app->media_page->proxy->rowCount() : 0;
+    state.counters["worst_window_stall_ms"] = worst_stall_ms;
+}
+BENCHMARK(BM_MediaListRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_TickAllShownImages(benchmark::State& state) {
+    World& w = world();
+    check_scale(state);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        select_visible_media(*w.app);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.elapsed()) / 1000.0);
+        state.PauseTiming();
+        clear_media_selection(*w.app);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["ticked"] = static_cast<double>(w.app->media_items.size());
+}
+BENCHMARK(BM_TickAllShownImages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The memory of the running program with all of the above in it.
 void BM_ProgramMemory(benchmark::State& state) {

@@ -48,7 +48,7 @@ MediaListRow make_media_list_row(const MediaIndexItem& image, bool pending, cons
     MediaListRow row;
     row.id = json::get_string(image, "id");
     row.pending = pending;
-    row.score = cached_media_score(image, nullptr, &context).total;
+    row.score = cached_media_score_total(image, nullptr, &context);
     row.ready = media_is_ready(image);
     row.alt = json::get_string(image, "alt");
     row.alt_empty = clean_visible_text(row.alt).empty();

@@ -65,7 +65,7 @@ void show_score(ManagerApp& app, const MediaIndexItem& image) {
     const MediaSeoContext* context = app.media_page->score_context.get();
     std::string title = media_joined_titles(image);
     if (title.empty()) title = media_file_name_of(image);
-    _render_seo_score_panel(app, "media", dash_if_empty(title), cached_media_score(image, nullptr, context));
+    _render_seo_score_panel(app, "media", dash_if_empty(title), *cached_media_score(image, nullptr, context));
 }
 
 bool fields_typed_in(const MediaCenterPage& page) {

@@ -11,6 +11,9 @@
 #include "catalog_core/catalog_view/derived_media.h"
 #include "desktop/changes/pending_model.h"
 #include "desktop/media/media_apply_run.h"
+#include "desktop/media/media_center_page.h"
+#include "desktop/media/media_centre.h"
+#include "desktop/media/media_list_model.h"
 #include "desktop/products/product_apply_run.h"
 #include "desktop/products/product_list_model.h"
 #include "desktop/store/tenant_guards.h"
@@ -253,6 +256,12 @@ TEST_F(TargetedRefreshTest, ARenamedImageIsReadBackAndShowsTheRequestedNameWhile
     EXPECT_EQ(json::get_string(shown, "filename"), "yeni-ad.jpg");
     EXPECT_EQ(json::get_array(shown, "product_ids").size(), 1u);  // the product links stay
     EXPECT_EQ(app.media_items.size(), app.media_by_id.size());
+    // The Media Center's list shows it too once redrawn (when next shown).
+    refresh_media_list(app);
+    ASSERT_TRUE(testing::pump_until([&] {
+        return !media_list_refreshing(app) && app.media_page->model->row_of(id) >= 0 &&
+               app.media_page->model->row(app.media_page->model->row_of(id)).filename == "yeni-ad.jpg";
+    }, 10000));
     bool cached = false;
     for (const auto& record : _local_store_for_app(app)->load("media")) {
         if (json::get_string(record, "id") == id) cached = json::get_string(record, "filename") == "yeni-ad.jpg";
