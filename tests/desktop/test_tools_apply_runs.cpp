@@ -52,6 +52,12 @@ protected:
                                       testing::fake_collection(12, "Kış Ürünleri", "Kış | Mağaza")});
         store.connect(*app);
         app->show();
+        // The read-back after a product run ends with its "ready" line.
+        const std::string ready = ui_text("Hazır • {count} ürün yerel önbellekte güncellendi", {{"count", "\x01"}});
+        const std::string ready_end = ready.substr(ready.find('\x01') + 1);
+        app->activity_status_var.subscribe(app.get(), [this, ready_end](const std::string& line) {
+            if (line.ends_with(ready_end)) ++read_backs;
+        });
     }
 
     BulkPage& bulk() { return *app->bulk_page; }
@@ -91,12 +97,12 @@ protected:
             20000));
     }
 
-    // A product run reads the products back a moment after it ended; the
-    // next run could not start while that read runs.
+    // A product run reads its products back a moment after it ended (or,
+    // when it cannot, synchronises them); the next run waits for that.
     std::size_t product_rereads() const {
         const std::string task = ui_text("Ürünleri senkronize et");
         std::lock_guard guard(app->activity_lock);
-        std::size_t n = 0;
+        std::size_t n = read_backs;
         for (const auto& id : app->activity_rows.ids()) n += app->activity_rows.at(id).task == task ? 1 : 0;
         return n;
     }
@@ -130,6 +136,7 @@ protected:
 
     testing::ToolsStore store;
     std::unique_ptr<ManagerApp> app = std::make_unique<ManagerApp>();
+    std::size_t read_backs = 0;
     testing::BoxRecorder boxes;
     testing::DialogScript prompts;
 };
