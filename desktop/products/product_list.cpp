@@ -65,7 +65,7 @@ void show_selected_score(ManagerApp& app) {
     if (id.empty() || stored == app.product_by_id.end()) return;
     const RecordPtr effective = _product_with_pending(stored->second, app.product_pending);
     const std::string title = json::get_string(*effective, "title");
-    _render_seo_score_panel(app, "product", title.empty() ? "—" : title, cached_product_score(*effective));
+    _render_seo_score_panel(app, "product", title.empty() ? "—" : title, *cached_product_score(*effective));
 }
 
 void install_rows(ManagerApp& app, BuiltRows&& built) {
@@ -165,7 +165,7 @@ void on_product_select(ManagerApp& app, bool load_details) {
     const RecordPtr effective = _product_with_pending(stored->second, app.product_pending);
     if (app.fill_product_editor) app.fill_product_editor(effective, load_details);
     const std::string title = json::get_string(*effective, "title");
-    _render_seo_score_panel(app, "product", title.empty() ? "—" : title, cached_product_score(*effective));
+    _render_seo_score_panel(app, "product", title.empty() ? "—" : title, *cached_product_score(*effective));
 }
 
 RecordList _visible_products(const ManagerApp& app) {

@@ -8,7 +8,6 @@
 #include "desktop/media/media_state.h"
 #include "desktop/products/editor/product_editor_state.h"
 #include "desktop/products/products_state.h"
-#include "desktop/refresh/refresh_state.h"
 #include "desktop/seo/seo_state.h"
 #include "desktop/shell/pages_state.h"
 #include "desktop/shell/shell_state.h"
@@ -60,7 +59,6 @@ class ManagerApp : public StartupState,
                    public MediaState,
                    public SeoState,
                    public ToolsState,
-                   public RefreshState,
                    public PagesState {
 public:
     ManagerApp();

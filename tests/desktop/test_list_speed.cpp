@@ -1,7 +1,5 @@
-// The list speed-ups: ticking all shown rows of a long list touches only the
-// tick cells (no rebuild, the selected product and its editor stay), and the
-// list rebuilds are timed, a slow one noted in the status line at most once
-// every 5 seconds per list.
+// Ticking all shown rows of a long list touches only the tick cells (no
+// rebuild, the selected product and its editor stay).
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/collections/collections_centre.h"
@@ -9,7 +7,6 @@
 #include "desktop/lists/list_view.h"
 #include "desktop/lists/selection_keeper.h"
 #include "desktop/products/product_list_model.h"
-#include "desktop/refresh/refresh_timing.h"
 #include "desktop/store/catalog_cache.h"
 #include "tests/desktop/list_test_support.h"
 #include "tests/desktop/product_center_support.h"
@@ -37,9 +34,7 @@ protected:
         app.fill_product_editor = [this](const RecordPtr& product, bool) {
             editor_loads.push_back(json::get_string(*product, "id"));
         };
-        app.activity_status_var.subscribe(&app, [this](const std::string& text) { status_lines.push_back(text); });
     }
-    ~ListSpeedTest() override { set_refresh_clock_for_tests({}); }
 
     // count generated products straight into the window's list.
     void install_products(int count) {
@@ -55,17 +50,7 @@ protected:
         ASSERT_TRUE(settle(120000));
     }
 
-    std::vector<std::string> performance_notes() const {
-        std::vector<std::string> notes;
-        const std::string prefix = ui_text("Performans • {name}: {elapsed} ms", {{"name", ""}, {"elapsed", ""}});
-        for (const auto& line : status_lines) {
-            if (line.starts_with(prefix.substr(0, prefix.find(':')))) notes.push_back(line);
-        }
-        return notes;
-    }
-
     std::vector<std::string> editor_loads;
-    std::vector<std::string> status_lines;
 };
 
 TEST_F(ListSpeedTest, TickingAllFiftyThousandShownRowsKeepsTheSelectionAndTheEditor) {
@@ -97,40 +82,6 @@ TEST_F(ListSpeedTest, TickingAllFiftyThousandShownRowsKeepsTheSelectionAndTheEdi
     EXPECT_EQ(page().selection->selected_id(), gid(4321));
     EXPECT_TRUE(editor_loads.empty());
     EXPECT_EQ(resets.count() + layouts.count() + removed.count(), 0);
-}
-
-// Every call of the clock moves it on by 300 ms, so every rebuild is slow.
-TEST_F(ListSpeedTest, ASlowRebuildIsNotedOncePerListEveryFiveSeconds) {
-    double now = 1e9;
-    set_refresh_clock_for_tests([&now] { return now += 0.3; });
-    install_products(20);
-    ASSERT_EQ(performance_notes().size(), 1u);
-    EXPECT_EQ(performance_notes()[0], ui_text("Performans • {name}: {elapsed} ms",
-                                              {{"name", "refresh_product_list"}, {"elapsed", "300"}}));
-    now += 2.0;  // 2 s later: no second note for the same list
-    refresh_product_list(app);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(performance_notes().size(), 1u);
-    refresh_collection_list(app);  // another list has its own interval
-    ASSERT_EQ(performance_notes().size(), 2u);
-    EXPECT_NE(performance_notes()[1].find("refresh_collection_list"), std::string::npos);
-    now += 5.0;
-    refresh_product_list(app);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(performance_notes().size(), 3u);
-}
-
-TEST_F(ListSpeedTest, AFastRebuildIsNotNotedAndAFailingOneIsTimedAndPassesItsErrorOn) {
-    double now = 1e9;
-    set_refresh_clock_for_tests([&now] { return now += 0.1; });
-    refresh_collection_list(app);
-    EXPECT_TRUE(performance_notes().empty());
-    set_refresh_clock_for_tests([&now] { return now += 0.4; });
-    EXPECT_THROW(_timed_refresh_for_app(app, "refresh_media_list", [] { throw std::runtime_error("boom"); }),
-                 std::runtime_error);
-    ASSERT_EQ(performance_notes().size(), 1u);
-    EXPECT_NE(performance_notes()[0].find("refresh_media_list: 400 ms"), std::string::npos);
-    EXPECT_EQ(_timed_refresh_for_app(app, "other", [] { return 7; }), 7);
 }
 
 }  // namespace
