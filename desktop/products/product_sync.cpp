@@ -5,6 +5,7 @@
 #include "catalog_core/catalog/catalog_sync.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/store/secure_backend_client.h"
+#include "desktop/products/editor/product_editor_ops.h"
 #include "desktop/shell/audit.h"
 #include "desktop/shell/busy_operation.h"
 #include "desktop/shell/manager_app.h"
@@ -39,6 +40,11 @@ void finish(ManagerApp& app, const Run& run, SyncResult result) {
     const auto count = static_cast<std::int64_t>(result.records.size());
     install_catalog_list(app.products, &app.product_by_id, std::move(result.records));
     app.product_editor_cache.clear();
+    // The editor stages against the shown product's detail: it is read again,
+    // so a sync that ends after that product's own read leaves it one.
+    if (!app.product_editor_pid.empty() && app.product_editor_pid == _selected_product_id_for_app(app)) {
+        _ensure_product_editor_detail_async_for_app(app, true);
+    }
     try {
         _catalog_data_changed_for_app(app, {DATA_PRODUCTS, DATA_CLEANER, DATA_SEO});
     } catch (const std::exception& e) {
