@@ -257,6 +257,27 @@ TEST_F(ProductEditorTest, ReloadDropsUnstagedEditsAndCategoryPicksKeepsTheStaged
     EXPECT_EQ(std::count(reads.begin(), reads.end(), DETAIL_READ), 1);
 }
 
+// Two products of one category selected one after the other while the
+// category's fields are read for the first: the read in flight draws them for
+// the second, which is shown when it arrives.
+TEST_F(ProductEditorTest, CategoryFieldsReadForOneProductAreDrawnForTheNextOfTheSameCategory) {
+    auto w = open_window();
+    HeldReads held(backend.fake);
+    held.hold("ManagerCategoryMetafieldDefinitions");
+    w->select(p1);
+    ASSERT_TRUE(pump_until([&] { return held.waiting() == 1; }, 10000));
+    w->select(p2);
+    ASSERT_TRUE(pump_until([&] { return w->detail_ready() && w->app->product_collections_ready_pid == p2; }, 10000));
+    pump();
+    EXPECT_EQ(tree_texts(w->editor().product_category_fields_tree),
+              (std::vector<std::string>{"Kategori alanları yükleniyor…"}));
+    held.release_all();
+    ASSERT_TRUE(pump_until([&] { return w->app->product_category_field_cache.size() == 1; }, 10000));
+    pump();
+    EXPECT_EQ(w->editor().product_category_fields_tree->topLevelItemCount(), 2);
+    EXPECT_EQ(w->app->product_category_field_row_map.size(), 2u);
+}
+
 // A change of shop while a read is in flight: the read's result belongs to
 // the first shop and reaches nothing of the window.
 TEST_F(ProductEditorTest, AShopSwitchDuringADetailLoadLeavesNothingOfTheFirstShop) {

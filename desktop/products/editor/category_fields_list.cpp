@@ -88,7 +88,12 @@ void _load_product_category_fields_async_for_app(ManagerApp& app, const std::str
         post_to_window(app, [&app, tenant, product_id, category_id, bundle = std::move(bundle), error] {
             if (!_tenant_context_is_current_for_app(app, tenant)) return;
             app._category_fields_loading.erase(category_id);
-            const bool shown = _selected_product_id_for_app(app) == product_id && editor_category_id(app) == category_id;
+            // The product shown now, when the fields of this category are
+            // its own: the one the read began for, or another product of the
+            // same category whose detail was shown while the read ran.
+            const std::string shown_id = _selected_product_id_for_app(app);
+            const bool shown = !shown_id.empty() && editor_category_id(app) == category_id &&
+                               (shown_id == product_id || app.product_collections_ready_pid == shown_id);
             if (error) {
                 if (shown) {
                     app.product_detail_status_var.set(
@@ -97,7 +102,7 @@ void _load_product_category_fields_async_for_app(ManagerApp& app, const std::str
                 return;
             }
             app.product_category_field_cache.put(category_id, bundle);
-            if (shown) _render_product_category_fields_for_app(app, product_id, category_id, bundle);
+            if (shown) _render_product_category_fields_for_app(app, shown_id, category_id, bundle);
         });
     });
 }
