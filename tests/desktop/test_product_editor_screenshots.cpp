@@ -3,6 +3,7 @@
 // PNG files (build/screenshots/) so that they can be compared with their layout.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/pending_map.h"
 #include "desktop/products/editor/plan_preview_window.h"
 #include "desktop/products/editor/product_editor_staging.h"
@@ -65,6 +66,14 @@ void shoot_in(const std::string& language, const std::string& suffix) {
         QTest::qWait(50);
         save_screenshot(w.app.get(), std::string("product_editor_") + page + suffix);
     }
+
+    // The footer while the detail loads (its longest note beside the buttons).
+    _show_product_editor_page_for_app(*w.app, "product");
+    w.app->product_detail_status_var.set(ui_text("Varyantlar ve koleksiyonlar Shopify'dan yükleniyor…"));
+    w.app->product_editor_status_var.set(ui_text("✓ Ürün değişikliği hazır"));
+    pump();
+    QTest::qWait(50);
+    save_screenshot(w.app.get(), "product_editor_loading" + suffix);
 
     // The preview of the editor plan.
     w.editor().vendor_entry->setText("Ege Tekstil");

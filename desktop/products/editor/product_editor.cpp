@@ -172,18 +172,28 @@ QWidget* ProductEditor::build_seo_page() {
 }
 
 QWidget* ProductEditor::build_footer() {
+    // The two notes share a line over the buttons: beside them they would be
+    // squeezed into a narrow column of many lines.
     auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 2, 0, 0);
-    row->setSpacing(6);
-    detail_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, 260);
+    auto* column = new QVBoxLayout(footer);
+    column->setContentsMargins(0, 2, 0, 0);
+    column->setSpacing(4);
+    auto* notes = new QHBoxLayout;
+    notes->setSpacing(12);
+    detail_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, QWIDGETSIZE_MAX);
     detail_note->setObjectName("productDetailNote");
     app_.product_detail_status_var.subscribe(detail_note, [this](const std::string& v) { detail_note->setText(qs(v)); });
-    row->addWidget(detail_note, 1);
-    editor_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, 220);
+    notes->addWidget(detail_note, 1);
+    editor_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, QWIDGETSIZE_MAX);
     editor_note->setObjectName("productEditorNote");
+    editor_note->setAlignment(Qt::AlignRight | Qt::AlignTop);
     app_.product_editor_status_var.subscribe(editor_note, [this](const std::string& v) { editor_note->setText(qs(v)); });
-    row->addWidget(editor_note);
+    notes->addWidget(editor_note);
+    column->addLayout(notes);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addStretch(1);
     reload_btn = make_button(footer, "Alanları Yenile", guard_command(app_, "Ürün", [this] { reload_product_editor(app_); }));
     reload_btn->setObjectName("productReload");
     save_current_product_btn = make_button(footer, "DEĞİŞİKLİĞİ HAZIRLA", {}, "Primary.TButton");
@@ -194,6 +204,7 @@ QWidget* ProductEditor::build_footer() {
     row->addWidget(reload_btn);
     row->addWidget(save_current_product_btn);
     row->addWidget(preview_btn);
+    column->addLayout(row);
     return footer;
 }
 
