@@ -1,8 +1,8 @@
 // The image workbook: the exported file as openpyxl sees it (sheet, headers,
 // notes, hidden columns, widths, highlights, metadata); the suggested names
 // and ALT texts; the reader's rules; round trips that stage nothing unedited
-// and exactly the edits otherwise; the review that only judges rows with a
-// change; the writer's cancel checkpoints; and the staging merge.
+// and exactly the edits otherwise, also once LibreOffice has saved the file
+// again; the review that only judges rows with a change; the writer's cancel checkpoints; and the staging merge.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/operation_cancelled.h"
@@ -359,6 +359,60 @@ TEST_F(MediaWorkbook, StagingMergesIntoWhatTheEditorStaged) {
     EXPECT_EQ(line(pending.at("m3").at("payload")), R"({"id": "m3", "filename": "beyaz-gomlek.jpg", "alt": "Önden"})")
         << "a field the workbook leaves unchanged stays staged";
     EXPECT_EQ(pending.at("m3").at("diff").as_array().size(), 2u);
+}
+
+// A merchant's edits: a file name, an ALT text typed over two lines, an ALT
+// text cleared, one typed as a number, and a product title (a column that is
+// not read back); then LibreOffice saves the file again.
+const char* const OPENPYXL_MERCHANT_EDIT = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb[wb.sheetnames[0]]
+rows = {ws.cell(row=r, column=1).value: r for r in range(2, ws.max_row + 1)}
+ws.cell(row=rows["m3"], column=4).value = "beyaz-keten-gomlek.jpg"
+ws.cell(row=rows["m2"], column=5).value = "Kırmızı elbise\nönden görünüm"
+ws.cell(row=rows["m4"], column=5).value = None
+ws.cell(row=rows["m5"], column=5).value = 2025
+ws.cell(row=rows["m6"], column=3).value = "Başka bir ürün adı"
+wb.save(sys.argv[1])
+)py";
+
+TEST_F(MediaWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
+    const RecordList all = store();
+    const RecordList ticked(all.begin(), all.begin() + 7);  // not the image still processing
+    export_media_xlsx(path("plain.xlsx"), all);
+    MediaExportOptions with_reason;
+    with_reason.include_reason = true;
+    export_media_xlsx(path("suggested.xlsx"), suggest_media_changes(ticked, all), with_reason);
+    i18n::configure(app_paths().LOCALES_DIR, "en");
+    export_media_xlsx(path("english.xlsx"), all);
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    export_media_xlsx(path("edited.xlsx"), all);
+    testing::run_python(OPENPYXL_MERCHANT_EDIT, {path("edited.xlsx").string()});
+    const json::array suggested_before = review(path("suggested.xlsx"), all);
+
+    const std::filesystem::path lo = dir.path() / "lo";
+    testing::libreoffice_resave({path("plain.xlsx"), path("suggested.xlsx"), path("english.xlsx"), path("edited.xlsx")}, lo);
+
+    EXPECT_EQ(line(review(lo / "plain.xlsx", all)), "[]") << "an unedited re-saved workbook stages nothing";
+    EXPECT_EQ(line(review(lo / "english.xlsx", all)), "[]") << "nor one exported in English";
+    json::array suggested = review(lo / "suggested.xlsx", all);
+    json::array before_copy = suggested_before;
+    EXPECT_EQ(line(rebuild_media_excel_plan(suggested, index_records_by_id(all))),
+              line(rebuild_media_excel_plan(before_copy, index_records_by_id(all))))
+        << "a re-saved suggested workbook stages the same proposals";
+
+    json::array items = review(lo / "edited.xlsx", all);
+    PendingMap pending;
+    EXPECT_EQ(stage_media_excel_plan(pending, rebuild_media_excel_plan(items, index_records_by_id(all))), 4u);
+    std::map<std::string, std::string> payloads;
+    for (const auto& [id, plan] : pending) payloads[id] = line(plan.at("payload"));
+    EXPECT_EQ(payloads, (std::map<std::string, std::string>{
+                            {"m2", R"({"id": "m2", "alt": "Kırmızı elbise önden görünüm"})"},
+                            {"m3", R"({"id": "m3", "filename": "beyaz-keten-gomlek.jpg"})"},
+                            {"m4", R"({"id": "m4", "alt": ""})"},
+                            {"m5", R"({"id": "m5", "alt": "2025"})"},
+                        }));
 }
 
 }  // namespace
