@@ -3,9 +3,12 @@
 // hidden exported tags); the parsing of a tags cell; round trips that stage
 // nothing; an edited workbook that stages exactly the rows the user changed,
 // never the staged tags of rows left alone; headers, sheets and refusals of
-// workbooks made elsewhere; a failed save that leaves the earlier file.
+// workbooks made elsewhere; a failed save that leaves the earlier file; and
+// a merchant's edits that survive a LibreOffice re-save.
+#include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/base/operation_cancelled.h"
+#include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/pending_map.h"
 #include "catalog_core/tags/tags_workbook.h"
@@ -238,6 +241,62 @@ TEST_F(TagsWorkbook, AFailedOrCancelledSaveLeavesTheEarlierFile) {
     EXPECT_EQ(left, (std::vector<std::string>{"tags.xlsx"})) << "no temporary file stays";
     EXPECT_THROW(save_tags_workbook(*snapshot, tags_workbook_headers(), dir.path() / "yok" / "tags.xlsx"),
                  WorkbookError);
+}
+
+// A merchant's edits: a tag renamed in one row, one removed from another,
+// a row emptied, a tag typed as a number on a product without tags, a line
+// break between two tags, and a tag renamed in the summary (which is not read
+// back); then LibreOffice saves the file again.
+const char* const OPENPYXL_MERCHANT_EDIT = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb["Tags"]
+rows = {ws.cell(row=r, column=1).value: r for r in range(2, ws.max_row + 1)}
+p = "gid://shopify/Product/"
+ws.cell(row=rows[p + "1"], column=3).value = "Yaz, Kampanya"
+ws.cell(row=rows[p + "2"], column=3).value = "Kış"
+ws.cell(row=rows[p + "4"], column=3).value = 2025
+ws.cell(row=rows[p + "5"], column=3).value = None
+ws.cell(row=rows[p + "6"], column=3).value = "Deri\nKahve"
+summary = wb["Tag Summary"]
+for r in range(2, summary.max_row + 1):
+    if summary.cell(row=r, column=1).value == "Kış":
+        summary.cell(row=r, column=1).value = "Kar"
+wb.save(sys.argv[1])
+)py";
+
+TEST_F(TagsWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
+    RecordList products = sample_snapshot()->products;
+    products.push_back(product(5, "Şapka", {"Yaz", "Outlet"}));
+    products.push_back(product(6, "Cüzdan", {"Deri"}));
+    products.push_back(product(7, "Kemer", {"2024", "1.5"}));
+    snapshot = build_tags_snapshot(std::move(products));
+    exported("plain.xlsx");
+    exported("edited.xlsx");
+    testing::run_python(OPENPYXL_MERCHANT_EDIT, {path("edited.xlsx").string()});
+    i18n::configure(app_paths().LOCALES_DIR, "en");
+    exported("english.xlsx");
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+
+    const std::filesystem::path lo = dir.path() / "lo";
+    testing::libreoffice_resave({path("plain.xlsx"), path("edited.xlsx"), path("english.xlsx")}, lo);
+
+    for (const char* name : {"plain.xlsx", "english.xlsx"}) {
+        SCOPED_TRACE(name);
+        const TagsWorkbookRead read = read_tags_workbook(lo / name);
+        EXPECT_TRUE(read.exported.has_value()) << "the hidden exported tags survive the re-save";
+        EXPECT_EQ(read.rows.size(), 7u);
+        EXPECT_TRUE(staged_rows(*snapshot, {}, read).empty()) << "an unedited re-saved workbook stages nothing";
+        EXPECT_TRUE(staged_rows(*snapshot, staged_map({{1, {"Yeni"}}}), read).empty());
+    }
+    EXPECT_EQ(staged_rows(*snapshot, {}, read_tags_workbook(lo / "edited.xlsx")),
+              (std::vector<std::string>{
+                  "1: Yaz, İndirim -> Yaz, Kampanya",
+                  "2: Kış, yaz -> Kış",
+                  "4:  -> 2025",
+                  "5: Yaz, Outlet -> ",
+                  "6: Deri -> Deri, Kahve",
+              }));
 }
 
 }  // namespace
