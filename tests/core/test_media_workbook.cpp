@@ -362,8 +362,9 @@ TEST_F(MediaWorkbook, StagingMergesIntoWhatTheEditorStaged) {
 }
 
 // A merchant's edits: a file name, an ALT text typed over two lines, an ALT
-// text cleared, one typed as a number, and a product title (a column that is
-// not read back); then LibreOffice saves the file again.
+// text cleared, one typed as a number, one made by a formula from the product
+// title, and a product title (a column that is not read back); then
+// LibreOffice saves the file again, with the formula's result.
 const char* const OPENPYXL_MERCHANT_EDIT = R"py(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -374,6 +375,7 @@ ws.cell(row=rows["m2"], column=5).value = "Kırmızı elbise\nönden görünüm"
 ws.cell(row=rows["m4"], column=5).value = None
 ws.cell(row=rows["m5"], column=5).value = 2025
 ws.cell(row=rows["m6"], column=3).value = "Başka bir ürün adı"
+ws.cell(row=rows["m7"], column=5).value = '=C%d&" önden"' % rows["m7"]
 wb.save(sys.argv[1])
 )py";
 
@@ -404,7 +406,7 @@ TEST_F(MediaWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
 
     json::array items = review(lo / "edited.xlsx", all);
     PendingMap pending;
-    EXPECT_EQ(stage_media_excel_plan(pending, rebuild_media_excel_plan(items, index_records_by_id(all))), 4u);
+    EXPECT_EQ(stage_media_excel_plan(pending, rebuild_media_excel_plan(items, index_records_by_id(all))), 5u);
     std::map<std::string, std::string> payloads;
     for (const auto& [id, plan] : pending) payloads[id] = line(plan.at("payload"));
     EXPECT_EQ(payloads, (std::map<std::string, std::string>{
@@ -412,6 +414,7 @@ TEST_F(MediaWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
                             {"m3", R"({"id": "m3", "filename": "beyaz-keten-gomlek.jpg"})"},
                             {"m4", R"({"id": "m4", "alt": ""})"},
                             {"m5", R"({"id": "m5", "alt": "2025"})"},
+                            {"m7", R"({"id": "m7", "alt": "Yeşil Elbise önden"})"},
                         }));
 }
 

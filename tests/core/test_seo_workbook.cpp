@@ -2,8 +2,8 @@
 // the report with its fills, the three editable sheets in their own
 // workbooks' layouts, the image metadata, the usage sheet, the formula
 // guard); which images it takes; round trips that stage nothing unedited
-// and exactly an edited SEO title and meta description otherwise; and the
-// reader's refusals.
+// and exactly an edited SEO title and meta description otherwise, also once
+// LibreOffice has saved the file again; and the reader's refusals.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/i18n.h"
@@ -321,6 +321,71 @@ TEST_F(SeoWorkbook, HeadersWrittenInEnglishAreRecognised) {
     EXPECT_EQ(rows.products.size(), 3u);
     EXPECT_EQ(rows.images.size(), 2u);
     for (const auto& kind : plans(path("en.xlsx"))) EXPECT_TRUE(kind.empty()) << line(kind);
+}
+
+// A merchant's edits of the SEO cells: a product's SEO title and meta
+// description rewritten, another product's meta description cleared, a
+// collection's SEO title made by a formula from its title and its meta
+// description typed over two lines, an image's ALT text; and a note in the
+// report; then LibreOffice saves the file again, with the formula's result.
+const char* const OPENPYXL_MERCHANT_EDIT = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+def row_of(ws, record):
+    return next(r for r in range(2, ws.max_row + 1) if ws.cell(row=r, column=1).value == record)
+ws = wb["Ürünler"]
+r = row_of(ws, "gid://shopify/Product/3")
+ws.cell(row=r, column=9).value = "Deri Çanta, El Yapımı Günlük Çanta"
+ws.cell(row=r, column=10).value = "El yapımı deri çanta: günlük kullanım için sağlam, şık ve uzun ömürlü bir seçim."
+ws.cell(row=row_of(ws, "gid://shopify/Product/1"), column=10).value = None
+ws = wb["Koleksiyonlar"]
+r = row_of(ws, "gid://shopify/Collection/1")
+ws.cell(row=r, column=6).value = '=D%d&" Koleksiyonu"' % r
+ws.cell(row=r, column=7).value = "Kışa sıcak  montlar\nve botlar"
+ws = wb["Görseller"]
+ws.cell(row=row_of(ws, "gid://shopify/MediaImage/2"), column=5).value = "Beyaz keten gömlek yakın çekim"
+wb[wb.sheetnames[0]]["J2"] = "Not: sonra bak"
+wb.save(sys.argv[1])
+)py";
+
+TEST_F(SeoWorkbook, AMerchantsEditsSurviveALibreOfficeResave) {
+    write("plain.xlsx");
+    write("edited.xlsx");
+    testing::run_python(OPENPYXL_MERCHANT_EDIT, {path("edited.xlsx").string()});
+    i18n::configure(app_paths().LOCALES_DIR, "en");
+    write("english.xlsx");
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+
+    const std::filesystem::path lo = dir.path() / "lo";
+    testing::libreoffice_resave({path("plain.xlsx"), path("edited.xlsx"), path("english.xlsx")}, lo);
+
+    for (const char* name : {"plain.xlsx", "english.xlsx"}) {
+        SCOPED_TRACE(name);
+        const auto rows = read_seo_workbook(lo / name);
+        EXPECT_EQ(rows.products.size(), 3u);
+        EXPECT_EQ(rows.collections.size(), 1u);
+        EXPECT_EQ(rows.images.size(), 2u);
+        for (const auto& kind : plans(lo / name)) EXPECT_EQ(line(kind), "[]") << "an unedited re-saved workbook stages nothing";
+    }
+
+    const auto staged = plans(lo / "edited.xlsx");
+    std::vector<std::string> payloads;
+    for (const auto& kind : staged) {
+        for (const auto& plan : kind) payloads.push_back(line(plan.at("payload")));
+    }
+    EXPECT_EQ(payloads, (std::vector<std::string>{
+                            R"({"id": "gid://shopify/Product/1", "seo": {"title": "Keten Gömlek Beyaz, Yazlık Erkek Gömleği", )"
+                            R"("description": ""}})",
+                            R"({"id": "gid://shopify/Product/3", "seo": {"title": "Deri Çanta, El Yapımı Günlük Çanta", )"
+                            R"("description": "El yapımı deri çanta: günlük kullanım için sağlam, şık ve uzun ömürlü bir seçim."}})",
+                            R"({"id": "gid://shopify/Collection/1", "seo": {"title": "Kış Koleksiyonu", )"
+                            R"("description": "Kışa sıcak montlar ve botlar"}})",
+                            R"({"id": "gid://shopify/MediaImage/2", "alt": "Beyaz keten gömlek yakın çekim"})",
+                        }));
+    // The image workbook's loader reads the image sheet of the re-saved file as well.
+    const auto image_rows = read_media_xlsx(lo / "edited.xlsx");
+    ASSERT_EQ(image_rows.size(), 2u);
+    EXPECT_EQ(xlsx::cell_text(image_rows[0]["ALT Metni"]), "Beyaz keten gömlek yakın çekim");
 }
 
 }  // namespace
