@@ -298,5 +298,24 @@ TEST_F(CategoryChooserTest, Screenshot) {
     testing::save_screenshot(d.get(), "window_category_chooser");
 }
 
+// In English the list is the English taxonomy, and a Turkish word still
+// finds its categories through their alias texts.
+TEST_F(CategoryChooserTest, ScreenshotInEnglish) {
+    i18n::configure(app_paths().LOCALES_DIR, "en");
+    testing::clear_taxonomy_and_search_caches();
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    auto d = open();
+    EXPECT_EQ(ss(d->windowTitle()), "Shopify Category");
+    EXPECT_EQ(note(*d), "Results: 137 • close matches update as you type");
+    d->query_entry->setText("ayakkabı");
+    ASSERT_TRUE(pump_until([&] { return d->result_model->rowCount() < 137; }, 5000));
+    EXPECT_EQ(note(*d), "Results: 6 • close matches update as you type");
+    ASSERT_FALSE(d->result_model->categories().empty());
+    EXPECT_EQ(d->result_model->categories().front().name, "Apparel & Accessories > Shoes");
+    pump();
+    testing::save_screenshot(d.get(), "window_category_chooser_en");
+}
+
 }  // namespace
 }  // namespace tessellor

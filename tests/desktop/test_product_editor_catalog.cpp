@@ -8,9 +8,11 @@
 #include "desktop/collections/collections_page.h"
 #include "desktop/products/category_chooser.h"
 #include "desktop/products/category_list_model.h"
+#include "catalog_core/pending/pending_map.h"
 #include "desktop/products/editor/choice_dialog.h"
 #include "tests/desktop/collections_test_support.h"
 #include "tests/desktop/product_editor_support.h"
+#include "tests/desktop/screenshot_support.h"
 #include "tests/support/taxonomy_fixtures.h"
 
 #include <QLineEdit>
@@ -131,6 +133,7 @@ TEST_F(CatalogPageTest, ChoosingTheSameCategoryChangesOnlyTheNameAndAnotherOneRe
     _choose_product_category_for_app(*w->app);
     EXPECT_EQ(initial, "Kupalar (eski ad)");
     EXPECT_EQ(ss(w->editor().category_entry->text()), MUGS_NAME);
+    EXPECT_EQ(ss(w->editor().category_entry->toolTip()), MUGS_NAME);
     EXPECT_EQ(w->editor().values().category_id, MUGS);
     EXPECT_TRUE(w->app->product_category_field_edits.contains(pid));
     pump();
@@ -147,6 +150,26 @@ TEST_F(CatalogPageTest, ChoosingTheSameCategoryChangesOnlyTheNameAndAnotherOneRe
               (std::vector<std::string>{"Bu kategori için seçilebilir ek bilgi yok."}));
     const auto reads = reads_sent(backend.fake);
     EXPECT_EQ(reads, (std::vector<std::string>{"ManagerCategoryMetafieldDefinitions", "ManagerTaxonomyCategoryAttributes"}));
+}
+
+TEST_F(CatalogPageTest, AChosenCategoryIsStagedByTheEditorWithItsId) {
+    select_loaded();
+    choose_in_chooser("kupa", nullptr);
+    _choose_product_category_for_app(*w->app);
+    ASSERT_EQ(w->editor().values().category_id, MUGS);
+    ASSERT_TRUE(pump_until([&] { return w->app->product_category_field_cache.contains(MUGS); }, 10000));
+    pump();
+
+    BoxRecorder boxes;
+    QTest::mouseClick(w->editor().save_current_product_btn, Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].message;
+    const PendingPlan* staged = find_pending_plan(w->app->product_pending, pid);
+    ASSERT_NE(staged, nullptr);
+    EXPECT_EQ(json::get_string(json::get_object(*staged, "payload"), "category"), MUGS);
+    const json::array& diff = json::get_array(*staged, "diff");
+    ASSERT_EQ(diff.size(), 1u);
+    EXPECT_EQ(json::get_string(diff[0].as_object(), "label"), "Shopify Kategorisi");
+    EXPECT_EQ(json::get_string(diff[0].as_object(), "new"), MUGS_NAME);
 }
 
 TEST_F(CatalogPageTest, AddingBeforeTheChoicesAreReadSaysToWaitAndTheReadGoesOn) {
@@ -267,6 +290,34 @@ TEST_F(CatalogPageTest, AnAutomaticCollectionOpensInTheCollectionsCentre) {
     ASSERT_TRUE(pump_until([&] { return selected_row(*w->app) == SMART; }, 3000));
     EXPECT_EQ(page_of(*w->app).search_var.get(), "");
     EXPECT_EQ(w->app->current_collection_id.value_or(""), SMART);
+}
+
+// The add dialog in both languages, one row marked, for looking at.
+TEST_F(CatalogPageTest, AddDialogScreenshots) {
+    select_loaded();
+    for (const std::string language : {"tr", "en"}) {
+        i18n::configure(app_paths().LOCALES_DIR, language);
+        std::string title;
+        on_next_dialog<ChoiceDialog>([&](ChoiceDialog& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            title = ss(d.windowTitle());
+            d.choice_list->item(1)->setSelected(true);
+            pump();
+            save_screenshot(&d, "window_product_add_collections" + std::string(language == "tr" ? "" : "_en"));
+            d.reject();
+        });
+        QTest::mouseClick(w->editor().add_collections_btn, Qt::LeftButton);
+        EXPECT_EQ(title, language == "tr" ? "Koleksiyon Ekle" : "Add Collections");
+    }
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    // The editor's collections with a manual row marked for removal.
+    w->app->resize(1500, 940);
+    w->app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->app.get()));
+    _show_product_editor_page_for_app(*w->app, "catalog");
+    w->editor().product_manual_collections_list->item(0)->setSelected(true);
+    pump();
+    save_screenshot(w->app->product_editor, "product_editor_catalog_marked");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // collections of the product, and its category fields.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/products/editor/choice_dialog.h"
 #include "desktop/products/editor/product_editor.h"
 #include "desktop/products/editor/product_editor_ops.h"
 #include "desktop/shell/column_fit.h"
@@ -59,6 +60,9 @@ QWidget* ProductEditor::build_catalog_page() {
     category_entry = new QLineEdit(category);
     category_entry->setObjectName("productCategoryName");
     category_entry->setReadOnly(true);
+    // A long path is cut at the field's end: its tooltip shows all of it.
+    connect(category_entry, &QLineEdit::textChanged, category_entry,
+            [entry = category_entry](const QString& text) { entry->setToolTip(text); });
     category_grid->addWidget(category_entry, 0, 1);
     choose_category_btn = make_button(category, "Kategori Seç / Değiştir",
                                       guarded("Shopify Kategorisi", [this] { _choose_product_category_for_app(app_); }));
@@ -81,6 +85,7 @@ QWidget* ProductEditor::build_catalog_page() {
     product_manual_collections_list = new QListWidget(collections);
     product_manual_collections_list->setObjectName("productManualCollections");
     product_manual_collections_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    style_marked_rows(product_manual_collections_list);
     product_manual_collections_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fix_height_in_rows(product_manual_collections_list, 0);
     manual->addWidget(product_manual_collections_list);

@@ -35,6 +35,7 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const ChoiceDialogLook& look, std::v
     choice_list = new QListWidget(this);
     choice_list->setObjectName("choiceList");
     choice_list->setSelectionMode(look_.several ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    style_marked_rows(choice_list);
     column->addWidget(choice_list, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -97,6 +98,12 @@ void ChoiceDialog::choose() {
     chosen_ = std::move(marked);
     accepted_ = true;
     accept();
+}
+
+void style_marked_rows(QListWidget* list) {
+    list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 5px 4px; border: 0; background: %2; color: %3; }"
+                                       "QListWidget::item:selected { background: %1; color: %2; }")
+                            .arg(TL_BRAND_BLUE, TL_CARD, TL_TEXT));
 }
 
 std::optional<std::vector<std::string>> run_choice_dialog(QWidget* parent, const ChoiceDialogLook& look,

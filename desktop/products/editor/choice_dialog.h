@@ -70,6 +70,10 @@ private:
     bool accepted_ = false;
 };
 
+// Gives a list of marked rows room between its rows and marks that stand out
+// (the shared pale selection is hard to tell apart when several rows are marked).
+void style_marked_rows(QListWidget* list);
+
 // Opens the dialog modally; the chosen ids, or nothing when it was closed
 // without a choice.
 std::optional<std::vector<std::string>> run_choice_dialog(QWidget* parent, const ChoiceDialogLook& look,
