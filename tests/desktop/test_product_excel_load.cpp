@@ -508,6 +508,105 @@ TEST_F(ProductExcelLoadTest, ThePageButtonLoadsAndStagingMarksTheList) {
     EXPECT_EQ(app.product_page->pending_records, 1u);
 }
 
+// A merchant's edits: on the main sheet a title, a tag list, a category and
+// a cleared SEO title; on the variant sheet a price; and a sheet of category
+// fields the merchant added. Argument 2 is that sheet's name, argument 3 its
+// headers joined by "|", argument 4 the new category's path.
+const char* OPENPYXL_MERCHANT_EDIT = R"py(
+import sys, openpyxl
+path, sheet_name, headers, category = sys.argv[1], sys.argv[2], sys.argv[3].split("|"), sys.argv[4]
+wb = openpyxl.load_workbook(path)
+products, variants = wb.worksheets[0], wb.worksheets[2]
+products["B2"] = "Yazlık Tişört"
+products["G2"] = "yeni, indirim, yaz 2026"
+products["I2"] = None
+products["E3"] = category
+variants["H3"] = "24.90"
+fields = wb.create_sheet(sheet_name)
+fields.append(headers)
+fields.append([products["A2"].value, "shopify", "color-pattern", "Color 3 | Color 1", None])
+wb.save(path)
+print("ok")
+)py";
+
+TEST_F(ProductExcelLoadTest, AMerchantsEditsSurviveALibreOfficeResaveIntoTheStagedPlan) {
+    {
+        auto guard = backend.fake.lock();
+        add_category_fields(backend.fake.catalog(FAKE_SHOP), EDITOR_CATEGORY_ID);
+    }
+    // One workbook per language, edited in that language, saved again by one LibreOffice start.
+    struct Edited {
+        fs::path file;
+        const char* category;
+    };
+    std::vector<Edited> edited;
+    for (const char* language : {"tr", "en"}) {
+        set_ui_language(language);
+        const fs::path file = exported(true);
+        const std::string headers = "Product ID|" + ui_text("Namespace") + "|" + ui_text("Key") + "|" +
+                                    ui_text("Seçili Değer") + "|" + ui_text("Değer");
+        const char* category = std::string_view(language) == "tr" ? "Ev ve Bahçe > Dekorasyon" : "Home & Garden > Decor";
+        EXPECT_EQ(run_python(OPENPYXL_MERCHANT_EDIT, {file.string(), ui_text("Kategoriye Özel Bilgiler"), headers, category}),
+                  "ok\n");
+        edited.push_back({file, category});
+    }
+    set_ui_language("tr");
+    const fs::path lo_dir = files.path() / "lo";
+    fs::create_directories(lo_dir);
+    libreoffice_resave({edited[0].file, edited[1].file}, lo_dir);
+
+    const std::vector<std::string> v7 = editor_variant_gids(7, 3);
+    std::string first_plan;
+    for (const Edited& e : edited) {
+        const fs::path file = lo_dir / e.file.filename();
+        SCOPED_TRACE(file.string());
+        load(file);
+        ASSERT_NE(preview(), nullptr) << (boxes.boxes().empty() ? "" : boxes.boxes().back().message);
+        EXPECT_EQ(preview_cells(1), (std::vector<std::string>{"Ürün adı, Etiketler, SEO Başlığı, Kategori alanı • Color, Fiyat",
+                                                              "Shopify Kategorisi"}));
+        ASSERT_EQ(app.product_excel_plan.size(), 2u);
+        // What a plan writes and shows; the row it came from is in the workbook's language.
+        json::array changes;
+        for (const auto& plan : app.product_excel_plan) {
+            const json::object& p = plan.as_object();
+            changes.push_back(json::object{{"payload", p.at("payload")},
+                                           {"diff", p.at("diff")},
+                                           {"variant_updates", json::get_array(p, "variant_updates")}});
+        }
+        if (first_plan.empty()) {
+            first_plan = json::dump_line(changes);
+            preview()->stage();
+            pump();
+        } else {
+            EXPECT_EQ(json::dump_line(changes), first_plan) << "both languages give the same changes";
+        }
+    }
+
+    const json::object& p7 = staged(P7);
+    EXPECT_EQ(json::dump_line(json::get_object(p7, "payload")),
+              json::dump_line(json::object{
+                  {"id", P7},
+                  {"title", "Yazlık Tişört"},
+                  {"tags", json::array{"yeni", "indirim", "yaz 2026"}},
+                  {"seo", json::object{{"title", ""}, {"description", "A tee"}}},
+                  {"metafields", json::array{json::object{
+                                     {"value", R"(["gid://shopify/TaxonomyValue/color-3","gid://shopify/TaxonomyValue/color-1"])"},
+                                     {"id", "gid://shopify/Metafield/71"}}}}}));
+    const json::array& updates = json::get_array(p7, "variant_updates");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(json::dump_line(json::get_object(updates[0].as_object(), "payload")),
+              json::dump_line(json::object{{"id", v7[1]}, {"price", "24.90"}}));
+    EXPECT_EQ(json::dump_line(json::get_object(staged(P8), "payload")),
+              json::dump_line(json::object{{"id", P8}, {"category", "gid://shopify/TaxonomyCategory/hg-3"}}));
+    EXPECT_TRUE(json::get_array(staged(P8), "variant_updates").empty());
+    std::vector<std::string> keys;
+    for (const char* id : {P7.c_str(), P8.c_str()}) {
+        for (const auto& entry : json::get_array(staged(id), "diff")) keys.push_back(merge_key_of(entry));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ürün Adı", "Etiketler", "SEO Başlığı",
+                                              "category_metafield:shopify:color-pattern", "Shopify Kategori"}));
+}
+
 TEST_F(ProductExcelLoadTest, Screenshots) {
     const fs::path file = exported(true);
     edit(file, json::array{json::array{0, "B2", "Yeni Ürün Adı"}, json::array{0, "C3", "Yeni Marka"},
