@@ -34,9 +34,10 @@ struct ExtraSheetRow {
     int row = 0;        // 1-based; the first data row is 2
     std::map<std::string, xlsx::CellValue, std::less<>> cells;
 
-    // The cell under the header; blank for an unknown header.
+    // The cell under the header; blank for an unknown header. A cell holding
+    // a formula error raises ShopifyError naming the sheet, row and header.
     const xlsx::CellValue& operator[](std::string_view header) const;
-    // Its text, trimmed (normalize_excel_text).
+    // Its text, trimmed (normalize_excel_text); refuses a formula error alike.
     std::string text(std::string_view header) const;
 };
 using ExtraSheetRows = std::vector<ExtraSheetRow>;
@@ -70,7 +71,9 @@ ProductWorkbook read_product_workbook(const std::filesystem::path& path);
 // product metadata names when the workbook has it, else the sheet found by
 // its Turkish name; empty when there is none.
 std::string product_main_sheet_name(const xlsx::WorkbookReader& workbook);
-// The main-sheet rows of a loaded workbook that have a product id.
+// The main-sheet rows of a loaded workbook that have a product id. A formula
+// error in any cell other than the category id refuses its row (ShopifyError
+// naming the sheet, row and column); one in the category id reads as blank.
 std::vector<LabelledExcelRow> read_product_rows(const xlsx::WorkbookReader& workbook);
 // The extra sheets of a loaded workbook.
 ProductWorkbookExtras read_product_extras(const xlsx::WorkbookReader& workbook);

@@ -147,6 +147,66 @@ TEST_F(ProductWorkbookReader, ExtraSheetRowsKeepTheirSheetAndRowAndSkipBlankRows
     EXPECT_EQ(sheet_row_message(first.sheet, first.row, "olmadı"), "Ürün Özel Alanları sayfası, 2. satır: olmadı");
 }
 
+// A cell whose formula a spreadsheet program could not calculate holds an
+// error code ("#NAME?" for "=kötü" typed into a cell). Taken as text it would
+// reach the store as that code: the row is refused, naming its sheet, row and
+// column, when its value is read. The category-id column holds the
+// workbook's own lookup: an error there only means no id.
+TEST_F(ProductWorkbookReader, AFormulaErrorInACellThatIsReadRefusesItsRow) {
+    const auto text = [](const std::string& t) { return "<c t=\"inlineStr\"><is><t>" + t + "</t></is></c>"; };
+    const auto error = [](const std::string& code) { return "<c t=\"e\"><f>k</f><v>" + code + "</v></c>"; };
+    const auto row = [](int r, const std::string& cells) { return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>"; };
+    std::string header;
+    for (const auto& label : product_excel_headers()) header += text(label);
+    // Product, title, vendor, type, category, category id, tags, description, SEO title.
+    const std::string start = text("gid://shopify/Product/21") + text("Pamuk Tişört") + text("Marka") + text("Tip") +
+                              text("Giyim ve Aksesuarlar > Giyim > Üst Giyim > Tişörtler");
+    const std::string rest = text("yeni") + text("Açıklama");
+    const std::string broken_id = start + error("#REF!") + rest + text("SEO") + text("Meta") + text("pamuk") + text("Aktif");
+    const std::string broken_seo = start + text(CAT_TEES) + rest + error("#NAME?") + text("Meta") + text("pamuk") + text("Aktif");
+
+    std::string variant_header;
+    for (const auto& c : PRODUCT_VARIANT_EXCEL_COLUMNS) variant_header += text(c.label);
+    const std::string variant = text("gid://shopify/Product/21") + text("gid://shopify/ProductVariant/1") + text("Pamuk Tişört") +
+                                text("S") + text("Beden=S") + text("SKU-1") + text("") + error("#DIV/0!") + text("") +
+                                error("#N/A");
+    const auto workbook = [&](const std::string& product_row) {
+        const fs::path file = files.path() / ("errors" + std::to_string(product_row.size()) + ".xlsx");
+        testing::write_bytes(file, testing::make_zip(testing::workbook_members(
+                                       {{"Ürünler", testing::sheet_xml(row(1, header) + row(2, product_row))},
+                                        {"Varyantlar", testing::sheet_xml(row(1, variant_header) + row(2, variant))}})));
+        return file;
+    };
+
+    const ProductWorkbook book = read_product_workbook(workbook(broken_id));
+    ASSERT_EQ(book.rows.size(), 1u);
+    EXPECT_EQ(xlsx::cell_text(book.rows[0]["Shopify Kategori ID"]), "") << "the lookup's error means no id";
+    ASSERT_EQ(book.extras.variants.size(), 1u);
+    const ExtraSheetRow& v = book.extras.variants[0];
+    EXPECT_EQ(v.text("SKU"), "SKU-1");
+    EXPECT_TRUE(v.cells.contains("Bağlı Görseller (salt okunur)")) << "an error in a column never read stays unread";
+    try {
+        (void)v.text("Fiyat");
+        ADD_FAILURE() << "a price with a formula error is read as text";
+    } catch (const ShopifyError& e) {
+        EXPECT_STREQ(e.what(), "Varyantlar sayfası, 2. satır: Fiyat hücresinde formül hatası var: #DIV/0!");
+    }
+
+    try {
+        read_product_xlsx(workbook(broken_seo));
+        ADD_FAILURE() << "an SEO title with a formula error loads";
+    } catch (const ShopifyError& e) {
+        EXPECT_STREQ(e.what(), "Ürünler sayfası, 2. satır: SEO Başlığı hücresinde formül hatası var: #NAME?");
+    }
+    i18n::configure(built_locales, "en");
+    try {
+        read_product_xlsx(workbook(broken_seo));
+        ADD_FAILURE() << "an SEO title with a formula error loads";
+    } catch (const ShopifyError& e) {
+        EXPECT_STREQ(e.what(), "Sheet Ürünler, row 2: The SEO Title cell holds a formula error: #NAME?");
+    }
+}
+
 TEST(ProductWorkbookCells, MultiValuesOptionsAndAddresses) {
     EXPECT_EQ(_excel_split_multi(CellValue(std::string("  a |  b  c ||  | d"))),
               (std::vector<std::string>{"a", "b c", "d"}));

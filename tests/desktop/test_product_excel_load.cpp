@@ -631,6 +631,31 @@ TEST_F(ProductExcelLoadTest, Screenshots) {
         dialog->reject();
     });
     _ask_product_excel_sections_for_app(app);
+
+    // The same windows in English.
+    set_ui_language("en");
+    _show_product_preview(app);
+    pump();
+    ASSERT_NE(preview(), nullptr);
+    preview()->resize(1420, 740);
+    pump();
+    save_screenshot(preview(), "products_excel_preview_en");
+    select_preview_row(0);
+    QTimer::singleShot(0, [] {
+        auto* editor = dynamic_cast<ProductExcelRowEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        save_screenshot(editor, "products_excel_row_editor_en");
+        editor->reject();
+    });
+    preview()->edit_selected();
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<ProductExcelSectionsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        save_screenshot(dialog, "products_excel_sections_en");
+        dialog->reject();
+    });
+    _ask_product_excel_sections_for_app(app);
+    set_ui_language("tr");
 }
 
 }  // namespace
