@@ -12,6 +12,8 @@ namespace tessellor {
 
 void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                                     std::function<void()> next) {
+    if (app.apply_session_check_running) return;  // the run of the first press is starting
+    app.apply_session_check_running = true;
     const TenantContext context = _tenant_context_for_app(app, client.get());
     run_worker([&app, client, context, next = std::move(next)] {
         std::string error;
@@ -21,6 +23,7 @@ void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<Secur
             error = e.what();
         }
         post_to_window(app, [&app, client, context, error, next] {
+            app.apply_session_check_running = false;
             if (!_tenant_context_is_current_for_app(app, context, client.get())) return;
             if (!error.empty()) {
                 showerror(&app, "Hata", error);

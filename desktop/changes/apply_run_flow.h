@@ -21,6 +21,7 @@ class SecureBackendShopifyClient;
 // Confirms the account session on a worker (it may be renewed over the
 // network); then runs next on the window thread, while the store it was
 // started for is still the window's. A failure shows an error box "Hata".
+// While one check is under way a further call does nothing.
 void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                                     std::function<void()> next);
 

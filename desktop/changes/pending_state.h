@@ -44,6 +44,10 @@ struct PendingState {
     // _update_pending_controls, which also ends every apply run. A follower
     // updates its own controls only.
     std::map<std::string, std::function<void(const std::string& prefix)>> pending_control_followers;
+    // A product or image apply run is confirming the account session before
+    // its question: another press of an apply button starts nothing until
+    // that check has come back (a double click asks once and runs once).
+    bool apply_session_check_running = false;
 };
 
 }  // namespace tessellor

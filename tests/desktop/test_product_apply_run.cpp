@@ -261,6 +261,40 @@ TEST_F(ApplyRunTest, TheImageRunWritesOneFileUpdatePerImageWithItsKeyAndNoAuditL
     }
 }
 
+// A second press while the account session of the first is still being
+// confirmed (a double click) starts nothing more: one question, one run.
+TEST_F(ApplyRunTest, APressWhileTheFirstIsStartingAsksOnceAndWritesOnce) {
+    stage(title_plan(gid(7), "Bir kez"));
+    app.apply_product_pending_btn->click();
+    app.apply_product_pending_btn->click();
+    apply_product_pending_changes(app);  // the same run from another page
+    ASSERT_TRUE(run_ended());
+    testing::pump_until([] { return false; }, 300);  // a second question would have come by now
+    std::size_t questions = 0;
+    for (const auto& box : boxes.boxes()) questions += box.kind == MessageBoxKind::yes_no;
+    EXPECT_EQ(questions, 1u);
+    EXPECT_EQ(writes().size(), 1u);
+    EXPECT_TRUE(app.apply_product_pending_btn->isEnabled() == !app.product_pending.empty());
+
+    stage(alt_plan(image(3, 0), "Bir kez"), "media");
+    backend.fake.clear_log();
+    const std::size_t before = boxes.boxes().size();
+    apply_media_pending_changes(app);
+    apply_media_pending_changes(app);
+    ASSERT_TRUE(run_ended(before));
+    testing::pump_until([] { return false; }, 300);
+    EXPECT_EQ(boxes.boxes().size(), before + 2);
+    EXPECT_EQ(writes().size(), 1u);
+
+    // Once a start has ended (here after a refusal), the next press asks again.
+    stage(title_plan(gid(8), "Sonra"));
+    boxes.answer(MessageBoxAnswer::no);
+    apply_product_pending_changes(app);
+    ASSERT_TRUE(testing::pump_until([&] { return boxes.boxes().size() == before + 3; }, 10000));
+    apply_product_pending_changes(app);
+    ASSERT_TRUE(testing::pump_until([&] { return boxes.boxes().size() == before + 4; }, 10000));
+}
+
 TEST_F(ApplyRunTest, NothingIsSentWithoutTheWriteScopeOrABackupOrAfterANo) {
     stage(title_plan(gid(6), "Hayır"));
     boxes.answer(MessageBoxAnswer::no);
