@@ -66,7 +66,7 @@ QWidget* ProductEditor::build_variants_page() {
     product_variant_tree->setAllColumnsShowFocus(true);
     product_variant_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     product_variant_tree->header()->setStretchLastSection(false);
-    fit_columns_to_width(product_variant_tree, VARIANT_WIDTHS);
+    fit_columns_to_width(product_variant_tree, VARIANT_WIDTHS, {0, 1});  // "variant" and "options" stretch
     split->addWidget(product_variant_tree);
     split->addWidget(build_variant_editor(split));
     split->setStretchFactor(0, 3);
