@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <mutex>
+#include <utility>
 
 namespace tessellor {
 
@@ -140,7 +141,8 @@ void CategoryChooserDialog::_build(const std::string& initial_query) {
     connect(search_timer_, &QTimer::timeout, this, [this] { _start_search(); });
     connect(query_entry, &QLineEdit::textChanged, this, [this] { _query_changed(); });
     connect(query_entry, &QLineEdit::returnPressed, this, [this] { _choose(); });
-    connect(result_list, &QTreeView::doubleClicked, this, [this] { _choose(); });
+    // A double click takes the row clicked, as it is shown.
+    connect(result_list, &QTreeView::doubleClicked, this, [this] { _choose_selected(); });
     query_entry->setFocus();
 }
 
@@ -184,6 +186,7 @@ void CategoryChooserDialog::_taxonomy_failed(const std::string& message) {
 
 void CategoryChooserDialog::_query_changed() {
     ++sequence_;
+    choose_when_shown_ = false;
     search_timer_->stop();
     result_note->setText(qs(ui_text("runtime.searching")));
     search_timer_->start();
@@ -198,7 +201,11 @@ void CategoryChooserDialog::_start_search() {
         try {
             rows = run_search(query, taxonomy->categories, *aliases);
         } catch (...) {
-            return;  // a failed search shows nothing; the list keeps its rows
+            // A failed search shows nothing; the list keeps its rows.
+            post_to_window(*app, [link, sequence] {
+                if (link->dialog) link->dialog->_search_failed(sequence);
+            });
+            return;
         }
         post_to_window(*app, [link, sequence, rows = std::move(rows)]() mutable {
             if (link->dialog) link->dialog->_show_rows(sequence, std::move(rows));
@@ -208,16 +215,38 @@ void CategoryChooserDialog::_start_search() {
 
 void CategoryChooserDialog::_show_rows(int sequence, std::vector<TaxonomyCategory> rows) {
     if (sequence != sequence_) return;
+    shown_sequence_ = sequence;
     result_model->set_categories(std::move(rows));
     const int count = result_model->rowCount();
     result_note->setText(qs(ui_text(RESULT_NOTE, {{"count", std::to_string(count)}})));
-    if (count == 0) return;
-    const QModelIndex first = result_model->index(0, 0);
-    result_list->setCurrentIndex(first);
-    result_list->scrollTo(first);
+    if (count > 0) {
+        const QModelIndex first = result_model->index(0, 0);
+        result_list->setCurrentIndex(first);
+        result_list->scrollTo(first);
+    }
+    if (std::exchange(choose_when_shown_, false)) _choose_selected();
 }
 
+// The rows shown stay the answer to the text typed last.
+void CategoryChooserDialog::_search_failed(int sequence) {
+    if (sequence != sequence_) return;
+    shown_sequence_ = sequence;
+    choose_when_shown_ = false;
+}
+
+// The list may still show the rows of an older text (the newest search is
+// waiting for its pause or running): choosing then would take a row of that
+// list, so a typed text waits for its own rows. An emptied field chooses
+// nothing until its rows are shown.
 void CategoryChooserDialog::_choose() {
+    if (shown_sequence_ == sequence_) {
+        _choose_selected();
+        return;
+    }
+    if (!query_entry->text().trimmed().isEmpty()) choose_when_shown_ = true;
+}
+
+void CategoryChooserDialog::_choose_selected() {
     const QModelIndexList selected = result_list->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
     auto category = result_model->category_at(selected.front().row());

@@ -49,7 +49,8 @@ public:
     // The choice once the window closed by choosing.
     const std::optional<TaxonomyCategory>& chosen() const { return chosen_; }
     // The category of the selected row becomes the choice and the window
-    // closes; without a selected row nothing happens.
+    // closes; without a selected row nothing happens. While the rows of the
+    // text typed last are still coming, the choice waits for them.
     void _choose();
 
     // The taxonomy list and alias map arrived (they load on a worker).
@@ -74,12 +75,16 @@ private:
     void _query_changed();
     void _start_search();
     void _show_rows(int sequence, std::vector<TaxonomyCategory> rows);
+    void _search_failed(int sequence);
+    void _choose_selected();
 
     ManagerApp& app_;
     std::shared_ptr<Link> link_;
     TaxonomyHandle taxonomy_;
     CategoryAliasMapHandle aliases_;
     int sequence_ = 0;
+    int shown_sequence_ = -1;  // the sequence number of the rows the list shows
+    bool choose_when_shown_ = false;
     int searches_started_ = 0;
     QTimer* search_timer_ = nullptr;
     std::optional<TaxonomyCategory> chosen_;

@@ -232,6 +232,54 @@ TEST_F(CategoryChooserTest, ReturnDoubleClickAndButtonsChoose) {
     }
 }
 
+// Return typed right after the word, before its rows arrived, chooses the
+// best row of that word, never the row of the older list still shown.
+TEST_F(CategoryChooserTest, ReturnBeforeTheNewestRowsChoosesFromThem) {
+    {
+        HeldSearches searches;
+        auto d = open();
+        searches.hold("kupa");
+        QTest::keyClicks(d->query_entry, "kupa");
+        QTest::keyClick(d->query_entry, Qt::Key_Return);  // the whole list is still shown, its first row selected
+        EXPECT_FALSE(d->chosen());
+        ASSERT_TRUE(pump_until([&] { return searches.started() == 1; }, 5000));
+        QTest::mouseClick(d->choose_button, Qt::LeftButton);  // "Seç" waits the same way
+        EXPECT_FALSE(d->chosen());
+        searches.release("kupa");
+        ASSERT_TRUE(pump_until([&] { return d->chosen().has_value(); }, 5000));
+        EXPECT_EQ(d->chosen()->id, GID + "hg-11-10-6");
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+    }
+    {
+        // Typing on after Return asks again: the rows then only show.
+        auto d = open();
+        QTest::keyClicks(d->query_entry, "kup");
+        QTest::keyClick(d->query_entry, Qt::Key_Return);
+        QTest::keyClicks(d->query_entry, "a");
+        ASSERT_TRUE(pump_until([&] { return d->result_model->rowCount() == 1; }, 5000));
+        pump_until([] { return false; }, 100);
+        EXPECT_FALSE(d->chosen());
+        EXPECT_TRUE(d->isVisible());
+    }
+    {
+        // A search that fails keeps the rows shown, and Return chooses among them again.
+        auto d = open();
+        set_category_search_function_for_tests(
+            [](const std::string&, const std::vector<TaxonomyCategory>&, const CategoryAliasMap&)
+                -> std::vector<TaxonomyCategory> { throw std::runtime_error("broken"); });
+        d->query_entry->setText("kupa");
+        QTest::keyClick(d->query_entry, Qt::Key_Return);
+        ASSERT_TRUE(pump_until([&] { return d->searches_started() == 1; }, 5000));
+        pump_until([] { return false; }, 200);
+        set_category_search_function_for_tests(nullptr);
+        EXPECT_FALSE(d->chosen());
+        EXPECT_EQ(d->result_model->rowCount(), 137);
+        QTest::keyClick(d->query_entry, Qt::Key_Return);
+        ASSERT_TRUE(d->chosen());
+        EXPECT_EQ(d->chosen()->id, GID + "aa");
+    }
+}
+
 TEST_F(CategoryChooserTest, TheWheelMovesWholeRows) {
     auto d = open();
     d->resize(860, 650);
