@@ -17,6 +17,7 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
+#include "desktop/shell/wrapping_row.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -70,19 +71,18 @@ QPushButton* command_button(ManagerApp& app, QWidget* parent, const std::string&
 
 QWidget* action_row(ManagerApp& app, CollectionsPage& page, QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new WrappingRowLayout(row, 6);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
     page.sync_btn = command_button(app, row, "⟳ Shopify ile Senkronize Et", [&app] { load_collections(app); });
-    layout->addWidget(page.sync_btn);
+    layout->add_widget(page.sync_btn);
     app.collection_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    layout->addWidget(elided_text(row, *app.collection_sync_var, "#666666", "collectionSyncLabel"), 1);
-    layout->addWidget(separator(row));
+    layout->add_widget(elided_text(row, *app.collection_sync_var, "#666666", "collectionSyncLabel"), 1);
+    layout->add_widget(separator(row));
     page.export_btn = command_button(app, row, "Excel Çıktısı", [&app] { export_collections_excel(app); });
     page.import_btn = command_button(app, row, "Excel Yükle / Önizle", [&app] { load_excel_changes(app); });
-    layout->addWidget(page.export_btn);
-    layout->addWidget(page.import_btn);
-    layout->addWidget(separator(row));
+    layout->add_widget(page.export_btn);
+    layout->add_widget(page.import_btn);
+    layout->add_widget(separator(row));
     auto* apply = command_button(app, row, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
                                  [&app] { apply_pending_collection_changes(app); }, "Primary.TButton");
     apply->setObjectName("collectionApply");
@@ -93,12 +93,12 @@ QWidget* action_row(ManagerApp& app, CollectionsPage& page, QWidget* parent) {
     discard->setEnabled(false);
     app.apply_collection_pending_btn = apply;
     app.discard_collection_pending_btn = discard;
-    layout->addWidget(apply);
-    layout->addWidget(discard);
+    layout->add_widget(apply);
+    layout->add_widget(discard);
     auto* selection = text_label(row, page.selection_var.get(), TL_TEXT, nullptr, 9, true);
     selection->setObjectName("collectionSelection");
     page.selection_var.subscribe(selection, [selection](const std::string& v) { selection->setText(qs(v)); });
-    layout->addWidget(selection);
+    layout->add_widget(selection);
     return row;
 }
 

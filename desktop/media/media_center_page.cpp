@@ -16,6 +16,7 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
+#include "desktop/shell/wrapping_row.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -289,7 +290,7 @@ QGroupBox* MediaCenterPage::build_editor(ManagerApp& app, QWidget* parent) {
     grid->addWidget(facts, 4, 0, 1, 2);
 
     auto* buttons = new QWidget(frame);
-    auto* button_row = row_layout(buttons, 8);
+    auto* button_row = new WrappingRowLayout(buttons, 8);
     preview_button = make_button(buttons, "Değişiklikleri Önizle",
                                  guard_command(app, "Görsel", [&app] { preview_current_media_changes(app); }));
     save_current_media_btn = make_button(buttons, "DEĞİŞİKLİĞİ HAZIRLA",
@@ -302,9 +303,8 @@ QGroupBox* MediaCenterPage::build_editor(ManagerApp& app, QWidget* parent) {
     reload_button = make_button(buttons, "Alanları Yenile",
                                 guard_command(app, "Görsel", [&app] { reload_media_editor(app); }));
     for (auto* button : {preview_button, save_current_media_btn, open_image_button, reload_button}) {
-        button_row->addWidget(fixed_width(button));
+        button_row->add_widget(fixed_width(button));
     }
-    button_row->addStretch(1);
     grid->addWidget(buttons, 5, 0, 1, 2);
     return frame;
 }

@@ -18,6 +18,7 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
+#include "desktop/shell/wrapping_row.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -69,32 +70,32 @@ void ProductCenterPage::build_banner(ManagerApp& app) {
 
 void ProductCenterPage::build_actions(ManagerApp& app) {
     auto* holder = new QWidget(this);
-    auto* row = row_layout(holder, 8);
+    auto* row = new WrappingRowLayout(holder, 8);
     row->setContentsMargins(0, 0, 0, 8);
     sync_button = make_button(holder, "⟳ Shopify ile Senkronize Et",
                               guard_command(app, "Hata", [&app] { load_products(app); }));
-    row->addWidget(fixed_width(sync_button));
+    row->add_widget(fixed_width(sync_button));
     app.product_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    row->addWidget(bound_elided_label(holder, *app.product_sync_var, "#666666", false), 2);
+    row->add_widget(bound_elided_label(holder, *app.product_sync_var, "#666666", false), 2);
     export_button = hooked_button(app, holder, "Seçilileri Excel'e Aktar", &ProductsState::export_products_excel);
-    row->addWidget(fixed_width(export_button));
+    row->add_widget(fixed_width(export_button));
     load_excel_button = hooked_button(app, holder, "Excel Yükle / Önizle", &ProductsState::load_product_excel_changes);
-    row->addWidget(fixed_width(load_excel_button));
+    row->add_widget(fixed_width(load_excel_button));
     auto* apply = make_button(holder, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
                               guard_command(app, "Hata", [&app] { app.apply_product_pending_changes(); }),
                               "Primary.TButton");
     apply->setEnabled(false);
     app.apply_product_pending_btn = apply;
-    row->addWidget(fixed_width(apply));
+    row->add_widget(fixed_width(apply));
     auto* discard = make_button(holder, "DEĞİŞİKLİKLERDEN VAZGEÇ", guard_command(app, "Hata", [&app] {
         if (app.discard_product_changes) app.discard_product_changes();
     }), "Danger.TButton");
     discard->setEnabled(false);
     app.discard_product_pending_btn = discard;
-    row->addWidget(fixed_width(discard));
+    row->add_widget(fixed_width(discard));
     auto* counter = bound_elided_label(holder, app.product_visible_var, TL_TEXT, true);
     counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(counter, 3);
+    row->add_widget(counter, 3);
     layout()->addWidget(holder);
 }
 

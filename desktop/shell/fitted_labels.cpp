@@ -33,7 +33,14 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 void ElidedLabel::set_full_text(const QString& text) {
     if (text == full_ && !text.isEmpty()) return;
     full_ = text;
+    updateGeometry();
     elide();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QMargins m = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(full_) + m.left() + m.right() + 2 * margin() + 1;
+    return {width, QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }

@@ -23,12 +23,14 @@ public:
 };
 
 // One line; a text longer than the room ends in "…" and shows whole in the
-// label's hover text. text() gives what is shown; full_text() the whole.
+// label's hover text. text() gives what is shown; full_text() the whole. It
+// asks for the width of the whole text and makes do with none.
 class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
     void set_full_text(const QString& text);
     const QString& full_text() const { return full_; }
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -12,6 +12,7 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
+#include "desktop/shell/wrapping_row.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -172,39 +173,39 @@ QWidget* ProductEditor::build_seo_page() {
 }
 
 QWidget* ProductEditor::build_footer() {
-    // The two notes share a line over the buttons: beside them they would be
-    // squeezed into a narrow column of many lines.
+    // Notes and buttons on one line when the editor is wide enough; else the
+    // buttons go under the notes, so a note is never squeezed into a narrow
+    // column of many lines.
     auto* footer = new QWidget(this);
-    auto* column = new QVBoxLayout(footer);
-    column->setContentsMargins(0, 2, 0, 0);
-    column->setSpacing(4);
-    auto* notes = new QHBoxLayout;
-    notes->setSpacing(12);
-    detail_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, QWIDGETSIZE_MAX);
+    auto* row = new WrappingRowLayout(footer, 6);
+    row->setContentsMargins(0, 2, 0, 0);
+    detail_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, 260);
     detail_note->setObjectName("productDetailNote");
     app_.product_detail_status_var.subscribe(detail_note, [this](const std::string& v) { detail_note->setText(qs(v)); });
-    notes->addWidget(detail_note, 1);
-    editor_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, QWIDGETSIZE_MAX);
+    row->add_widget(detail_note, 1, 140);
+    editor_note = text_label(footer, "", TL_MUTED, nullptr, 9, false, 220);
     editor_note->setObjectName("productEditorNote");
     editor_note->setAlignment(Qt::AlignRight | Qt::AlignTop);
     app_.product_editor_status_var.subscribe(editor_note, [this](const std::string& v) { editor_note->setText(qs(v)); });
-    notes->addWidget(editor_note);
-    column->addLayout(notes);
-
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    row->addStretch(1);
-    reload_btn = make_button(footer, "Alanları Yenile", guard_command(app_, "Ürün", [this] { reload_product_editor(app_); }));
+    row->add_widget(editor_note);
+    // The three buttons stay together at the right; on a narrow editor they
+    // go under the notes as one group.
+    auto* buttons = new QWidget(footer);
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(6);
+    button_row->addStretch(1);
+    reload_btn = make_button(buttons, "Alanları Yenile", guard_command(app_, "Ürün", [this] { reload_product_editor(app_); }));
     reload_btn->setObjectName("productReload");
-    save_current_product_btn = make_button(footer, "DEĞİŞİKLİĞİ HAZIRLA", {}, "Primary.TButton");
+    save_current_product_btn = make_button(buttons, "DEĞİŞİKLİĞİ HAZIRLA", {}, "Primary.TButton");
     save_current_product_btn->setObjectName("productStage");
     save_current_product_btn->setEnabled(false);
-    preview_btn = make_button(footer, "Değişiklikleri Önizle");
+    preview_btn = make_button(buttons, "Değişiklikleri Önizle");
     preview_btn->setObjectName("productPreview");
-    row->addWidget(reload_btn);
-    row->addWidget(save_current_product_btn);
-    row->addWidget(preview_btn);
-    column->addLayout(row);
+    button_row->addWidget(reload_btn);
+    button_row->addWidget(save_current_product_btn);
+    button_row->addWidget(preview_btn);
+    row->add_widget(buttons, 1);
     return footer;
 }
 
