@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 
 #include <algorithm>
@@ -98,6 +100,17 @@ private:
     std::vector<Column> columns_;
 };
 
+// The width a heading needs to show its whole text: a translated heading may
+// be longer than the width the column was given for the source language.
+int heading_width(QHeaderView* header, int section) {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = header->model()->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+    option.textAlignment = Qt::AlignCenter;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
 }  // namespace
 
 QTreeView* make_list_view(QWidget* parent, ListProxy* proxy) {
@@ -119,11 +132,13 @@ QTreeView* make_list_view(QWidget* parent, ListProxy* proxy) {
     if (ListModelBase* model = proxy->list_model()) {
         const auto& columns = model->columns();
         std::vector<StretchColumns::Column> stretching;
+        header->ensurePolished();
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const int section = static_cast<int>(c);
-            header->resizeSection(section, columns[c].width);
+            const int width = std::max(columns[c].width, heading_width(header, section));
+            header->resizeSection(section, width);
             header->setSectionResizeMode(section, QHeaderView::Interactive);
-            if (columns[c].stretch) stretching.push_back({section, columns[c].width});
+            if (columns[c].stretch) stretching.push_back({section, width});
         }
         if (!stretching.empty()) new StretchColumns(view, std::move(stretching));
     }

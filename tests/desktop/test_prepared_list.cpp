@@ -2,6 +2,8 @@
 // smallest-change updates, ticks as a set of ids, the proxy's typed and
 // stable order, the tick click, and the kept selection; the item-model
 // tester watches the model and the proxy throughout.
+#include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/i18n.h"
 #include "desktop/lists/list_view.h"
 #include "desktop/lists/selection_keeper.h"
 #include "desktop/shell/tree_roles.h"
@@ -200,6 +202,40 @@ TEST_F(ListViewTest, AClickOnTheTickCellTicksWithoutSelecting) {
     EXPECT_EQ(selected_row_id(view), "c");
     EXPECT_EQ(selections, (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(view->header()->sectionSize(0), 42);
+}
+
+// A heading translated into a longer word widens its column to show it whole;
+// headings that fit keep the width their column was given.
+TEST(ListViewHeadings, ATranslatedHeadingLongerThanItsColumnWidensIt) {
+    const QFont font_before = QApplication::font();
+    QFont bold = font_before;
+    bold.setPointSize(11);
+    bold.setBold(true);
+    QApplication::setFont(bold);
+    for (const char* language : {"tr", "en"}) {
+        SCOPED_TRACE(language);
+        i18n::configure(app_paths().LOCALES_DIR, language);
+        QWidget window;
+        auto* model = testing::make_fruit_model(&window);
+        auto* proxy = new ListProxy(&window);
+        proxy->setSourceModel(model);
+        QTreeView* view = make_list_view(&window, proxy);
+        QHeaderView* header = view->header();
+        for (const int section : {0, 2}) {
+            const QString heading = model->headerData(section, Qt::Horizontal).toString();
+            EXPECT_GT(header->sectionSize(section), header->fontMetrics().horizontalAdvance(heading))
+                << heading.toStdString();
+        }
+        if (std::string(language) == "tr") {
+            EXPECT_EQ(header->sectionSize(0), 42);
+            EXPECT_EQ(header->sectionSize(2), 60);
+        } else {
+            EXPECT_GT(header->sectionSize(0), 42);  // "Select", "Inventory"
+            EXPECT_GT(header->sectionSize(2), 60);
+        }
+    }
+    i18n::configure(app_paths().LOCALES_DIR, "tr");
+    QApplication::setFont(font_before);
 }
 
 TEST_F(ListViewTest, TheSelectedRecordStaysSelectedThroughRefreshesFiltersAndSorts) {
