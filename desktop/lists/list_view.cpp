@@ -10,7 +10,6 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QStyleOptionHeader>
 #include <QTreeView>
 
 #include <algorithm>
@@ -103,12 +102,9 @@ private:
 // The width a heading needs to show its whole text: a translated heading may
 // be longer than the width the column was given for the source language.
 int heading_width(QHeaderView* header, int section) {
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.section = section;
-    option.text = header->model()->headerData(section, header->orientation(), Qt::DisplayRole).toString();
-    option.textAlignment = Qt::AlignCenter;
-    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    const QString text = header->model()->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(text) + 4 * margin;
 }
 
 }  // namespace
