@@ -12,7 +12,9 @@
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/threading.h"
 
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
@@ -24,7 +26,12 @@ constexpr int REREAD_DELAY_MS = 150;
 
 std::string number(std::size_t n) { return std::to_string(n); }
 
-void finish_run(ManagerApp& app, MediaApplyOutcome& outcome) {
+// A given preview window (it stays open) owns the run's boxes while it lasts.
+QWidget* box_parent(ManagerApp& app, const QPointer<QWidget>& preview) {
+    return preview ? preview.data() : static_cast<QWidget*>(&app);
+}
+
+void finish_run(ManagerApp& app, MediaApplyOutcome& outcome, const QPointer<QWidget>& preview) {
     app.media_pending = std::move(outcome.kept);
     app.media_excel_plan = {};
     app.media_excel_review = {};
@@ -37,26 +44,27 @@ void finish_run(ManagerApp& app, MediaApplyOutcome& outcome) {
         }));
     }
     if (outcome.cancelled) {
-        showinfo(&app, "İşlem iptal edildi",
+        showinfo(box_parent(app, preview), "İşlem iptal edildi",
                  ui_text("runtime.apply_cancelled_images",
                          {{"ok", std::to_string(outcome.ok)}, {"pending", number(app.media_pending.size())}}));
     } else if (!outcome.errors.empty()) {
-        showwarning(&app, "Görsel güncelleme", media_apply_result_text(outcome));  // never a success box
+        showwarning(box_parent(app, preview), "Görsel güncelleme", media_apply_result_text(outcome));  // never a success box
     } else {
-        showinfo(&app, "Görsel güncelleme", media_apply_result_text(outcome));
+        showinfo(box_parent(app, preview), "Görsel güncelleme", media_apply_result_text(outcome));
     }
 }
 
-void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client) {
+void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
+                       const QPointer<QWidget>& preview) {
     if (app.media_pending.empty()) return;
     if (!client->scopes().count("write_files")) {
-        showwarning(&app, "write_files gerekli", "ALT metni ve dosya adı düzenlemek için write_files scope gerekli.");
+        showwarning(box_parent(app, preview), "write_files gerekli", "ALT metni ve dosya adı düzenlemek için write_files scope gerekli.");
         return;
     }
     give_media_write_keys(app.media_pending);
     json::array plans = plans_in_staging_order(app.media_pending);
     const MediaApplyCounts counts = media_apply_counts(plans);
-    if (!askyesno(&app, "Son onay • Görseller",
+    if (!askyesno(box_parent(app, preview), "Son onay • Görseller",
                   ui_text("runtime.media_apply_confirm", {{"records", number(counts.records)},
                                                           {"filenames", number(counts.filenames)},
                                                           {"alts", number(counts.alts)}}))) {
@@ -76,12 +84,12 @@ void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopi
             *outcome = run_media_apply(plans, send, report);
             outcome->backup = backup;
         },
-        [&app, outcome] { finish_run(app, *outcome); });
+        [&app, outcome, preview] { finish_run(app, *outcome, preview); });
 }
 
 }  // namespace
 
-void apply_media_pending_changes(ManagerApp& app, QWidget* /*preview*/) {
+void apply_media_pending_changes(ManagerApp& app, QWidget* preview) {
     // Every call replaces the marker, also one that stops before writing.
     app._tl_perf_media_marker = _capture_media_marker(app.media_pending);
     if (app.media_pending.empty() || _busy_operation_running_for_app(app)) return;
@@ -92,7 +100,8 @@ void apply_media_pending_changes(ManagerApp& app, QWidget* /*preview*/) {
         showerror(&app, "Hata", e.what());
         return;
     }
-    _confirm_store_session_for_app(app, client, [&app, client] { confirm_and_start(app, client); });
+    QPointer<QWidget> kept_preview(preview);
+    _confirm_store_session_for_app(app, client, [&app, client, kept_preview] { confirm_and_start(app, client, kept_preview); });
 }
 
 }  // namespace tessellor

@@ -17,7 +17,8 @@ namespace tessellor {
 
 class ManagerApp;
 
-// Window thread; the run goes on on a worker. A given preview window stays open.
+// Window thread; the run goes on on a worker. A given preview window stays
+// open and owns the run's boxes.
 void apply_media_pending_changes(ManagerApp& app, QWidget* preview = nullptr);
 
 // The read-back of the images of marker into the cache, media_items and

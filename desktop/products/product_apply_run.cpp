@@ -71,14 +71,16 @@ void finish_run(ManagerApp& app, ProductApplyOutcome& outcome) {
 void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                        const QPointer<QWidget>& preview) {
     if (app.product_pending.empty()) return;
+    // A given preview window owns the boxes until it is closed.
+    QWidget* parent = preview ? preview.data() : static_cast<QWidget*>(&app);
     if (!client->scopes().count("write_products")) {
-        showwarning(&app, "write_products gerekli", "Ürün ve varyant düzenlemek için write_products scope gerekli.");
+        showwarning(parent, "write_products gerekli", "Ürün ve varyant düzenlemek için write_products scope gerekli.");
         return;
     }
     give_product_write_keys(app.product_pending);
     json::array plans = plans_in_staging_order(app.product_pending);
     const ProductApplyCounts counts = product_apply_counts(plans);
-    if (!askyesno(&app, "Son onay • Ürünler",
+    if (!askyesno(parent, "Son onay • Ürünler",
                   ui_text("runtime.product_apply_confirm",
                           {{"records", number(counts.records)}, {"fields", number(counts.fields)}}))) {
         return;  // the keys stay in the plans

@@ -15,8 +15,8 @@ namespace tessellor {
 
 class ManagerApp;
 
-// Window thread; the run goes on on a worker. A given preview window is
-// closed once the user has confirmed.
+// Window thread; the run goes on on a worker. A given preview window owns
+// the question and is closed once the user has confirmed.
 void apply_product_pending_changes(ManagerApp& app, QWidget* preview = nullptr);
 
 // The read-back of the products of marker into the cache, the list and

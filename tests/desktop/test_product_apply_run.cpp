@@ -13,7 +13,12 @@
 #include "desktop/store/tenant_guards.h"
 #include "tests/desktop/product_center_support.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +298,45 @@ TEST_F(ApplyRunTest, APressWhileTheFirstIsStartingAsksOnceAndWritesOnce) {
     ASSERT_TRUE(testing::pump_until([&] { return boxes.boxes().size() == before + 3; }, 10000));
     apply_product_pending_changes(app);
     ASSERT_TRUE(testing::pump_until([&] { return boxes.boxes().size() == before + 4; }, 10000));
+}
+
+// A preview window given to a run owns its boxes: the image run's question
+// and closing box open over it (it stays open), the product run's question
+// too, and the product run closes it once confirmed.
+TEST_F(ApplyRunTest, AGivenPreviewWindowOwnsTheBoxes) {
+    const MessageBoxDetailHandler recorder = set_message_box_detail_handler(nullptr);  // the real boxes
+    std::vector<QWidget*> parents;
+    QTimer answer;
+    QPointer<QMessageBox> last;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == last) return;
+        last = box;
+        parents.push_back(box->parentWidget());
+        QAbstractButton* button = box->button(QMessageBox::Yes);
+        (button ? button : box->button(QMessageBox::Ok))->click();
+    });
+    answer.start(20);
+
+    QDialog media_preview(&app);
+    media_preview.show();
+    stage(alt_plan(image(4, 0), "Önizlemeden"), "media");
+    apply_media_pending_changes(app, &media_preview);
+    ASSERT_TRUE(testing::pump_until([&] { return parents.size() >= 2 && !_busy_operation_running_for_app(app); }, 20000));
+    EXPECT_EQ(parents, (std::vector<QWidget*>{&media_preview, &media_preview}));
+    EXPECT_TRUE(media_preview.isVisible());
+
+    QDialog product_preview(&app);
+    product_preview.show();
+    stage(title_plan(gid(9), "Önizlemeden"));
+    parents.clear();
+    apply_product_pending_changes(app, &product_preview);
+    ASSERT_TRUE(testing::pump_until([&] { return parents.size() >= 2 && !_busy_operation_running_for_app(app); }, 20000));
+    EXPECT_EQ(parents[0], &product_preview);
+    EXPECT_EQ(parents[1], &app);
+    EXPECT_FALSE(product_preview.isVisible());
+    EXPECT_EQ(writes().size(), 2u);
+    set_message_box_detail_handler(recorder);
 }
 
 TEST_F(ApplyRunTest, NothingIsSentWithoutTheWriteScopeOrABackupOrAfterANo) {
