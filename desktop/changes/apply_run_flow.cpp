@@ -14,7 +14,7 @@ void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<Secur
                                     std::function<void()> next) {
     if (app.apply_session_check_running) return;  // the run of the first press is starting
     app.apply_session_check_running = true;
-    const TenantContext context = _tenant_context_for_app(app, client.get());
+    const TenantContext context = _tenant_context_for_app(app);
     run_worker([&app, client, context, next = std::move(next)] {
         std::string error;
         try {
@@ -22,9 +22,9 @@ void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<Secur
         } catch (const std::exception& e) {
             error = e.what();
         }
-        post_to_window(app, [&app, client, context, error, next] {
+        post_to_window(app, [&app, context, error, next] {
             app.apply_session_check_running = false;
-            if (!_tenant_context_is_current_for_app(app, context, client.get())) return;
+            if (!_tenant_context_is_current_for_app(app, context)) return;
             if (!error.empty()) {
                 showerror(&app, "Hata", error);
                 return;
@@ -76,8 +76,9 @@ void _start_confirmed_apply_for_app(ManagerApp& app, const std::shared_ptr<Secur
         _busy_progress_start_for_app(app, "Shopify'a Uygulanıyor", run.busy_message, 3.0, true, true);
     const ApplyRunReport report = run_report(app, control);
     const ApplyWriteSender send = write_sender(client, run.scope, run.context);
-    run_worker([&app, control, folder = std::move(folder), run = std::move(run), report, send, work = std::move(work),
-                finish = std::move(finish)] {
+    const TenantContext context = _tenant_context_for_app(app);
+    run_worker([&app, context, control, folder = std::move(folder), run = std::move(run), report, send,
+                work = std::move(work), finish = std::move(finish)] {
         std::filesystem::path backup;
         try {
             backup = write_apply_backup(folder, run.backup_stem, run.plans);
@@ -91,9 +92,11 @@ void _start_confirmed_apply_for_app(ManagerApp& app, const std::shared_ptr<Secur
         } catch (...) {
             // The run reports its own failures; what escapes it still ends the run below.
         }
-        post_to_window(app, [&app, control, finish] {
+        post_to_window(app, [&app, context, control, finish] {
             _busy_progress_close_for_app(app, control);
-            finish();
+            // What the run kept belongs to its store: once that store has left
+            // the window (its session reset), nothing of it is installed.
+            if (_tenant_context_is_current_for_app(app, context)) finish();
         });
     });
 }

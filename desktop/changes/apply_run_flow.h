@@ -47,7 +47,7 @@ using ApplyWork = std::function<void(const json::array& plans, const ApplyWriteS
 // the plans as "{stem}.json" before anything is sent (when that fails, the
 // busy window closes with an error box "Hata" and nothing is sent) and runs
 // the work; then, on the window thread, the busy window closes and finish()
-// runs.
+// runs, while the store the run was started for is still the window's.
 void _start_confirmed_apply_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
                                     ConfirmedApply run, ApplyWork work, std::function<void()> finish);
 

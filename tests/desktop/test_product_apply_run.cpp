@@ -10,6 +10,7 @@
 #include "desktop/changes/pending_model.h"
 #include "desktop/media/media_apply_run.h"
 #include "desktop/products/product_apply_run.h"
+#include "desktop/store/store_connection.h"
 #include "desktop/store/tenant_guards.h"
 #include "tests/desktop/product_center_support.h"
 
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace tessellor {
 namespace {
@@ -337,6 +341,35 @@ TEST_F(ApplyRunTest, AGivenPreviewWindowOwnsTheBoxes) {
     EXPECT_FALSE(product_preview.isVisible());
     EXPECT_EQ(writes().size(), 2u);
     set_message_box_detail_handler(recorder);
+}
+
+// The store leaves the window while a run writes (its account can no longer
+// be named): what the run kept for that store is not staged again, nor is
+// an audit line written or a read-back started for the store now shown.
+TEST_F(ApplyRunTest, ARunWhoseStoreLeftTheWindowInstallsNothing) {
+    stage(title_plan(gid(10), "Yazıldı"));
+    stage(title_plan("gid://shopify/Product/404", "Kalır"));
+    std::atomic<bool> waiting{false}, release{false};
+    backend.fake.set_request_hook([&](const LoggedRequest& request) {
+        if (request.path != WRITE_PATH || release) return;
+        waiting = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    app.apply_product_pending_btn->click();
+    ASSERT_TRUE(testing::pump_until([&] { return waiting.load(); }, 20000));
+    _clear_active_shop_for_app(app);
+    release = true;
+    ASSERT_TRUE(testing::pump_until([&] { return !_busy_operation_running_for_app(app); }, 20000));
+    backend.fake.set_request_hook({});
+    testing::pump_until([] { return false; }, 400);  // a read-back would have begun by now
+    EXPECT_TRUE(app.product_pending.empty());
+    EXPECT_EQ(writes().size(), 2u);  // the run itself went on to its end
+    for (const auto& request : backend.fake.requests()) {  // no read-back of the written product
+        if (request.path == testing::READ_PATH) EXPECT_EQ(request.body.find(gid(10)), std::string::npos) << request.body;
+    }
+    for (const auto& line : read_recent_audit(app_paths().AUDIT_LOG_PATH, testing::FAKE_SHOP)) {
+        EXPECT_NE(line.title, "Toplu ürün/varyant güncelleme");
+    }
 }
 
 TEST_F(ApplyRunTest, NothingIsSentWithoutTheWriteScopeOrABackupOrAfterANo) {
