@@ -292,6 +292,24 @@ TEST_F(CatalogPageTest, AnAutomaticCollectionOpensInTheCollectionsCentre) {
     EXPECT_EQ(w->app->current_collection_id.value_or(""), SMART);
 }
 
+// Return in the filter presses the primary button, never the clearing one
+// that stands first in the row.
+TEST_F(CatalogPageTest, ReturnInAPickListFilterChoosesTheMarkedRow) {
+    ChoiceDialogLook look;
+    look.title = "Seçim";
+    look.prompt = "Bir satır seç.";
+    look.accept_text = "Seç";
+    look.clear_text = "Temizle";
+    ChoiceDialog d(w->app.get(), look, {{"a", "Alfa", {}}, {"b", "Beta", {}}});
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.choice_list->item(1)->setSelected(true);
+    d.filter_entry->setFocus();
+    QTest::keyClick(d.filter_entry, Qt::Key_Return);
+    EXPECT_TRUE(d.accepted_choice());
+    EXPECT_EQ(d.chosen_ids(), (std::vector<std::string>{"b"}));
+}
+
 // The add dialog in both languages, one row marked, for looking at.
 TEST_F(CatalogPageTest, AddDialogScreenshots) {
     select_loaded();

@@ -51,6 +51,8 @@ ChoiceDialog::ChoiceDialog(QWidget* parent, const ChoiceDialogLook& look, std::v
     buttons->addStretch(1);
     accept_button = make_button(this, look_.accept_text, [this] { choose(); }, "Primary.TButton");
     accept_button->setObjectName("choiceAccept");
+    // Return in the filter presses this button, not the first one of the row.
+    accept_button->setDefault(true);
     cancel_button = make_button(this, "İptal", [this] { reject(); });
     cancel_button->setObjectName("choiceCancel");
     buttons->addWidget(accept_button);
