@@ -204,8 +204,18 @@ TEST_F(ApplyRunTest, AnAmbiguousReplyKeepsTheEntryForARetryUnderTheSameKey) {
     fault.body = R"({"error": "conflict", "message": "write_state_ambiguous"})";
     backend.fake.add_fault(fault);
     stage(title_plan(gid(3), "Belki"));
+    // The editor's cached details of the run's products go; others stay.
+    app.product_editor_cache.put(gid(3), json::object{{"id", gid(3)}});
+    app.product_editor_cache.put(gid(11), json::object{{"id", gid(11)}});
+    // The workbook's plan and review are emptied by every run, whatever its outcome.
+    app.product_excel_plan = json::array{json::object{{"id", gid(3)}}};
+    app.product_excel_review = json::array{json::object{{"id", gid(3)}}};
     app.apply_product_pending_btn->click();
     ASSERT_TRUE(run_ended());
+    EXPECT_TRUE(app.product_excel_plan.empty());
+    EXPECT_TRUE(app.product_excel_review.empty());
+    EXPECT_FALSE(app.product_editor_cache.contains(gid(3)));
+    EXPECT_TRUE(app.product_editor_cache.contains(gid(11)));
     ASSERT_EQ(writes().size(), 1u);
     const std::string key = writes()[0].key;
     EXPECT_EQ(key_of(gid(3), "product", app.product_pending), key);
@@ -249,8 +259,12 @@ TEST_F(ApplyRunTest, TheImageRunWritesOneFileUpdatePerImageWithItsKeyAndNoAuditL
     stage(alt_plan(image(1, 0), "Yeni ALT"), "media");
     stage(alt_plan("gid://shopify/MediaImage/404", "Yok"), "media");
     const json::object staged = app.media_pending;
+    app.media_excel_plan = json::array{json::object{{"id", image(1, 0)}}};
+    app.media_excel_review = json::array{json::object{{"id", image(1, 0)}}};
     apply_media_pending_changes(app);
     ASSERT_TRUE(run_ended());
+    EXPECT_TRUE(app.media_excel_plan.empty());
+    EXPECT_TRUE(app.media_excel_review.empty());
     EXPECT_EQ(boxes.boxes().front().message,
               ui_text("runtime.media_apply_confirm", {{"records", "2"}, {"filenames", "0"}, {"alts", "2"}}));
     const auto sent = writes();
