@@ -10,6 +10,7 @@
 #include "desktop/seo/seo_entity_list.h"
 #include "desktop/seo/seo_findings_list.h"
 #include "desktop/seo/seo_lists.h"
+#include "desktop/shell/card_button.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/threading.h"
@@ -103,7 +104,9 @@ void set_card_texts(ManagerApp& app, const SeoCenterAnalysis* analysis) {
             text += "  •  " + ui_text("seo.section.attention_count",
                                       {{"count", std::to_string(analysis->group(*group).attention)}});
         }
-        button->second->setText(button_text(text + "\n" + ui_text(section.subtitle)));
+        if (auto* card = dynamic_cast<CardButton*>(button->second)) {
+            card->set_full_text(qs(text + "\n" + ui_text(section.subtitle)));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The header card of a page and the card-style section switch.
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/card_button.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
@@ -117,7 +118,8 @@ std::map<std::string, QWidget*> ManagerApp::_build_card_sections(QWidget* parent
     auto& buttons = _section_buttons[key];
     buttons.clear();
     for (const auto& section : sections) {
-        auto* button = new QPushButton(button_text(ui_text(section.title) + "\n" + ui_text(section.subtitle)), cards);
+        auto* button = new CardButton(cards);
+        button->set_full_text(qs(ui_text(section.title) + "\n" + ui_text(section.subtitle)));
         button->setObjectName(qs("section_" + section.id));
         set_widget_style(button, "Card.Section");
         button->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 // scored by hand, the record sources, the findings kept, results dropped
 // when the catalog or the store changed under them, and the dirty sections.
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/card_button.h"
 #include "desktop/seo/seo_center.h"
 #include "desktop/store/catalog_views.h"
 #include "desktop/store/store_session.h"
@@ -35,7 +36,8 @@ void refresh(ManagerApp& app) {
 }
 
 std::string card_text(ManagerApp& app, const std::string& id) {
-    return app._section_buttons["seo"][id]->text().toStdString();
+    auto* card = dynamic_cast<CardButton*>(app._section_buttons["seo"][id]);
+    return card ? card->full_text().toStdString() : std::string();
 }
 
 // Holds the refresh worker until released.

@@ -8,6 +8,7 @@
 #include "desktop/media/media_center_page.h"
 #include "desktop/products/editor/product_editor.h"
 #include "desktop/products/product_center_page.h"
+#include "desktop/shell/card_button.h"
 #include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/wrapping_row.h"
@@ -77,6 +78,33 @@ TEST(WrappingRow, WidgetsKeepTheirWidthsAndTheirOrderAtEveryWidth) {
     widgets[0]->hide();
     row->setGeometry(QRect(0, 0, 1800, row->heightForWidth(1800)));
     EXPECT_EQ(note->geometry().left(), 0);
+}
+
+// A card's lines go on to further lines at word boundaries when the card is
+// narrow, every shown line fits, no word is lost, and the card grows.
+TEST(CardButton, LinesWrapAtWordsAndTheCardGrows) {
+    QWidget holder;
+    auto* card = new CardButton(&holder);
+    const QString text = QString::fromUtf8("GÖRSEL SEO  •  185 ilgi bekliyor\nALT ve dosya adı puanı düşük görseller önce");
+    card->set_full_text(text);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    const auto words = [](const QString& s) { return s.simplified().split(' '); };
+    int last_height = 0;
+    for (const int width : {card->sizeHint().width() + 40, 260, 160}) {
+        SCOPED_TRACE(width);
+        card->resize(width, card->heightForWidth(width));
+        const QString shown = card->text();
+        EXPECT_EQ(words(shown), words(text));
+        const int room = width - (card->sizeHint().width() - card->fontMetrics().size(0, text).width());
+        for (const QString& line : shown.split('\n')) EXPECT_LE(card->fontMetrics().horizontalAdvance(line), room);
+        EXPECT_GE(card->heightForWidth(width), last_height);
+        last_height = card->heightForWidth(width);
+    }
+    EXPECT_GT(last_height, card->sizeHint().height());  // more lines at 160 than on two lines
+    card->resize(card->sizeHint().width() + 40, card->sizeHint().height());
+    EXPECT_EQ(card->text(), text);
+    EXPECT_EQ(card->full_text(), text);
 }
 
 // Every command of the centres' rows is whole and inside its page at the
