@@ -132,7 +132,7 @@ void shoot_in(const std::string& language) {
     backend.fake.set_request_hook([&](const LoggedRequest& request) {
         if (request.path != WRITE_PATH || release) return;
         waiting = true;
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; !release && i < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));  // at most 10 s
     });
     boxes.expect("product_confirm");
     boxes.expect("product_result_with_error");

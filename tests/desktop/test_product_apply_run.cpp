@@ -367,7 +367,7 @@ TEST_F(ApplyRunTest, ARunWhoseStoreLeftTheWindowInstallsNothing) {
     backend.fake.set_request_hook([&](const LoggedRequest& request) {
         if (request.path != WRITE_PATH || release) return;
         waiting = true;
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; !release && i < 2000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // at most 10 s
     });
     app.apply_product_pending_btn->click();
     ASSERT_TRUE(testing::pump_until([&] { return waiting.load(); }, 20000));
