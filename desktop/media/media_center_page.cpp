@@ -78,42 +78,42 @@ void MediaCenterPage::build_actions(ManagerApp& app) {
     lines->setContentsMargins(0, 0, 0, 8);
     lines->setSpacing(6);
     auto* first = new QWidget(holder);
-    auto* row = row_layout(first, 8);
+    auto* row = new WrappingRowLayout(first, 8);
     sync_button = make_button(first, "⟳ Shopify ile Senkronize Et",
                               guard_command(app, "Hata", [&app] { load_media(app); }));
-    row->addWidget(fixed_width(sync_button));
+    row->add_widget(fixed_width(sync_button));
     app.media_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    row->addWidget(bound_elided_label(first, *app.media_sync_var, "#666666", false), 1);
+    row->add_widget(bound_elided_label(first, *app.media_sync_var, "#666666", false), 1);
     export_button = hooked_button(app, first, "Seçilileri Excel'e Aktar", &MediaState::export_media_excel);
-    row->addWidget(fixed_width(export_button));
+    row->add_widget(fixed_width(export_button));
     suggested_export_button =
         hooked_button(app, first, "Seçili Önerili Excel", &MediaState::export_media_suggested_excel);
-    row->addWidget(fixed_width(suggested_export_button));
+    row->add_widget(fixed_width(suggested_export_button));
     load_excel_button = hooked_button(app, first, "Excel Yükle / Önizle", &MediaState::load_media_excel_changes);
-    row->addWidget(fixed_width(load_excel_button));
+    row->add_widget(fixed_width(load_excel_button));
     lines->addWidget(first);
 
     auto* second = new QWidget(holder);
-    row = row_layout(second, 8);
+    row = new WrappingRowLayout(second, 8);
     auto* apply = make_button(second, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
                               guard_command(app, "Hata", [&app] { app.apply_media_pending_changes(); }),
                               "Primary.TButton");
     apply->setObjectName("mediaApply");
     apply->setEnabled(false);
     app.apply_media_pending_btn = apply;
-    row->addWidget(fixed_width(apply));
+    row->add_widget(fixed_width(apply));
     auto* discard = make_button(second, "DEĞİŞİKLİKLERDEN VAZGEÇ",
                                 guard_command(app, "Hata", [&app] { discard_media_changes(app); }), "Danger.TButton");
     discard->setObjectName("mediaDiscard");
     discard->setEnabled(false);
     app.discard_media_pending_btn = discard;
-    row->addWidget(fixed_width(discard));
+    row->add_widget(fixed_width(discard));
     open_focused_button = make_button(second, "Odaktaki Görseli Aç",
                                       guard_command(app, "Görsel", [&app] { open_selected_media(app); }));
-    row->addWidget(fixed_width(open_focused_button));
+    row->add_widget(fixed_width(open_focused_button));
     auto* counter = bound_elided_label(second, app.media_visible_var, TL_TEXT, true);
     counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(counter, 1);
+    row->add_widget(counter, 1);
     lines->addWidget(second);
     layout()->addWidget(holder);
 }

@@ -171,8 +171,10 @@ QWidget* bottom_bar(ManagerApp& app, BulkPage& page, QWidget* parent) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(10);
-    row->addStretch(1);
-    row->addWidget(text_label(bar, ui_text("bulk.apply_selected_note"), TL_MUTED, nullptr, 9));
+    // The note wraps on a narrow window rather than losing its end.
+    QLabel* note = text_label(bar, ui_text("bulk.apply_selected_note"), TL_MUTED, nullptr, 9, false, QWIDGETSIZE_MAX);
+    note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(note, 1);
     page.apply_btn = make_button(bar, "bulk.apply", guard_command(app, TITLE, [&app] { apply_bulk_now(app); }),
                                  "Primary.TButton");
     page.apply_btn->setObjectName("bulkApply");

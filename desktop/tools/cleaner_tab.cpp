@@ -13,6 +13,7 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
+#include "desktop/shell/wrapping_row.h"
 #include "desktop/tools/cleaner_affected_model.h"
 #include "desktop/tools/cleaner_centre.h"
 #include "desktop/tools/cleaner_commands.h"
@@ -93,34 +94,33 @@ QWidget* workflow_strip(QWidget* parent) {
 
 QWidget* action_row(ManagerApp& app, CleanerPage& page, QWidget* parent) {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new WrappingRowLayout(row, 6);
     layout->setContentsMargins(0, 8, 0, 8);
-    layout->setSpacing(6);
     page.sync_btn = registered_button(app, row, "cleaner.sync", &CleanerCommands::sync);
     page.sync_btn->setObjectName("cleanerSync");
-    layout->addWidget(page.sync_btn);
+    layout->add_widget(page.sync_btn);
     app.cleaner_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
     auto* sync_label = new ElidedLabel(row);
     sync_label->setObjectName("cleanerSyncLabel");
     style_text(sync_label, TL_MUTED, nullptr, 9);
     app.cleaner_sync_var->subscribe(sync_label, [sync_label](const std::string& v) { sync_label->set_full_text(qs(v)); });
-    layout->addWidget(sync_label, 1);
+    layout->add_widget(sync_label, 1);
     page.analyze_btn = command_button(app, row, "cleaner.analyze", [&app] { _refresh_cleaner_list_for_app(app); });
     page.analyze_btn->setObjectName("cleanerAnalyze");
-    layout->addWidget(page.analyze_btn);
+    layout->add_widget(page.analyze_btn);
     page.import_btn = registered_button(app, row, "cleaner.excel.import", &CleanerCommands::import_excel);
     page.import_btn->setObjectName("cleanerImport");
-    layout->addWidget(page.import_btn);
+    layout->add_widget(page.import_btn);
     auto* apply = command_button(app, row, "cleaner.apply_pending", [&app] { app.apply_product_pending_changes(); },
                                  "Primary.TButton");
     apply->setObjectName("cleanerApply");
     apply->setEnabled(false);
     app.cleaner_apply_btn = apply;
-    layout->addWidget(apply);
+    layout->add_widget(apply);
     app.cleaner_pending_var = std::make_unique<TextVar>(ui_text("cleaner.pending", {{"count", "0"}}));
     auto* pending = bound_label(row, *app.cleaner_pending_var, TL_GREEN, nullptr, 9, true);
     pending->setObjectName("cleanerPending");
-    layout->addWidget(pending);
+    layout->add_widget(pending);
     return row;
 }
 

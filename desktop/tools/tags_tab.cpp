@@ -9,6 +9,7 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
+#include "desktop/shell/wrapping_row.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/list_view.h"
 #include "desktop/lists/selection_keeper.h"
@@ -41,25 +42,24 @@ QPushButton* command_button(ManagerApp& app, QWidget* parent, const std::string&
 
 QWidget* action_bar(ManagerApp& app, TagsPage& page, QWidget* parent) {
     auto* bar = new QWidget(parent);
-    auto* row = new QHBoxLayout(bar);
+    auto* row = new WrappingRowLayout(bar, 6);
     row->setContentsMargins(0, 0, 0, 8);
-    row->setSpacing(6);
     page.fetch_btn = command_button(app, bar, "tags.center.fetch", [&app] { fetch_tags(app); }, "Primary.TButton");
     page.fetch_btn->setObjectName("tagsFetch");
-    row->addWidget(page.fetch_btn);
+    row->add_widget(page.fetch_btn);
     page.cancel_fetch_btn = command_button(app, bar, "common.cancel", [&app] { cancel_tags_fetch(app); });
     page.cancel_fetch_btn->setObjectName("tagsCancelFetch");
     page.cancel_fetch_btn->setVisible(false);
-    row->addWidget(page.cancel_fetch_btn);
+    row->add_widget(page.cancel_fetch_btn);
     page.new_btn = command_button(app, bar, "tags.center.new_tag", [&app] { create_new_tag(app); });
     page.new_btn->setObjectName("tagsNew");
     page.new_btn->setEnabled(false);
-    row->addWidget(page.new_btn);
+    row->add_widget(page.new_btn);
     auto* status = new ElidedLabel(bar);
     status->setObjectName("tagsStatus");
     style_text(status, TL_MUTED, nullptr, 9);
     page.status_var.subscribe(status, [status](const std::string& v) { status->set_full_text(qs(v)); });
-    row->addWidget(status, 1);
+    row->add_widget(status, 1);
     page.export_btn = command_button(app, bar, "tags.center.export", [&page] {
         if (page.export_excel) page.export_excel();
     });
@@ -71,7 +71,7 @@ QWidget* action_bar(ManagerApp& app, TagsPage& page, QWidget* parent) {
     page.apply_btn->setObjectName("tagsApply");
     for (QPushButton* button : {page.export_btn, page.import_btn, page.apply_btn}) {
         button->setEnabled(false);
-        row->addWidget(button);
+        row->add_widget(button);
     }
     return bar;
 }

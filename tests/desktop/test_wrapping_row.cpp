@@ -12,6 +12,8 @@
 #include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/wrapping_row.h"
+#include "desktop/tools/cleaner_page.h"
+#include "desktop/tools/tags_page.h"
 #include "tests/desktop/shell_test_support.h"
 #include "tests/support/temp_data_dir.h"
 
@@ -146,7 +148,13 @@ TEST(WrappingRow, NoCommandOfTheCentresIsCutAtTheSmallestWindow) {
         EXPECT_EQ(sync_note->text().toStdString(), sync_note->full_text().toStdString());
         MediaCenterPage& media = *app.media_page;
         check(5, &media,
-              {media.preview_button, media.save_current_media_btn, media.open_image_button, media.reload_button});
+              {media.sync_button, media.export_button, media.suggested_export_button, media.load_excel_button,
+               app.apply_media_pending_btn, app.discard_media_pending_btn, media.open_focused_button,
+               media.preview_button, media.save_current_media_btn, media.open_image_button, media.reload_button});
+        TagsPage& tags = *app.tags_page;
+        check(9, &tags, {tags.fetch_btn, tags.new_btn, tags.export_btn, tags.import_btn, tags.apply_btn});
+        CleanerPage& cleaner = *app.cleaner_page;
+        check(7, &cleaner, {cleaner.sync_btn, cleaner.analyze_btn, cleaner.import_btn, app.cleaner_apply_btn});
     }
 }
 
