@@ -15,6 +15,7 @@
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/text/text_keys.h"
 #include "catalog_core/text/unicode_text.h"
+#include "catalog_core/workbook/formula_errors.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -27,6 +28,7 @@ using text::trim_space;
 // The labels of the columns (Turkish, the keys of a source row).
 constexpr const char* ID = "Collection ID";
 constexpr const char* TYPE = "Tip";
+constexpr const char* PRODUCT_COUNT = "Ürün Sayısı";
 constexpr const char* TITLE = "Koleksiyon Adı";
 constexpr const char* DESCRIPTION = "Koleksiyon Açıklaması";
 constexpr const char* SEO_TITLE = "SEO Başlığı";
@@ -61,8 +63,10 @@ struct Diff {
 std::string type_word(bool automated) { return automated ? "OTOMATİK" : "MANUEL"; }
 
 // The requested type of the "Tip" cell in any installed language; an empty
-// cell means automated.
-bool requested_automated(const Row& row, const std::string& name) {
+// cell means automated. Any other value refuses the row, named by its title
+// (else its id).
+bool requested_automated(const Row& row) {
+    const std::string name = row.text(TITLE).empty() ? row.text(ID) : row.text(TITLE);
     const std::string key = choice_key(canonical_ui_text(row.text(TYPE)));
     if (key.empty() || key == "otomatik" || key == "automated") return true;
     if (key == "manuel" || key == "manual") return false;
@@ -254,8 +258,7 @@ std::optional<CollectionPlanItem> _excel_row_to_plan(const json::object& source_
     Row row{source_row, {}};
     for (const auto& label : left_out) row.left_out.insert(json::text_of(label));
     const std::string id = row.text(ID);
-    const std::string name = row.text(TITLE).empty() ? id : row.text(TITLE);
-    const bool automated = requested_automated(row, name);
+    const bool automated = requested_automated(row);
     std::optional<CollectionPlanItem> item = id.empty() ? create_item(row, automated)
                                                         : update_item(row, id, automated, stored);
     if (!item) return std::nullopt;
@@ -274,7 +277,15 @@ std::optional<CollectionPlanItem> _excel_row_to_plan(const json::object& source_
 }
 
 std::optional<CollectionPlanItem> _excel_row_to_plan(const LabelledExcelRow& row, const RecordMap& stored) {
-    return _excel_row_to_plan(collection_source_row(row), collection_left_out(row), stored);
+    // The product count is never read back; the match and the rules only for
+    // an automated collection.
+    refuse_excel_formula_errors(row, {PRODUCT_COUNT, MATCH, RULES});
+    const json::object source_row = collection_source_row(row);
+    if (requested_automated(Row{source_row, {}})) {
+        refuse_excel_formula_error(row, MATCH);
+        refuse_excel_formula_error(row, RULES);
+    }
+    return _excel_row_to_plan(source_row, collection_left_out(row), stored);
 }
 
 namespace {

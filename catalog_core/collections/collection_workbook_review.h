@@ -33,6 +33,10 @@ json::array collection_left_out(const LabelledExcelRow& row);
 // interface language. A cell in left_out is never a change.
 std::optional<CollectionPlanItem> _excel_row_to_plan(const json::object& source_row, const json::array& left_out,
                                                      const RecordMap& stored);
+// A workbook row: a cell holding a formula error (its stored result is an
+// error code) refuses the row, naming its sheet, row and column, in every
+// column the review reads: all but the product count, and the match and the
+// rules only for an automated collection.
 std::optional<CollectionPlanItem> _excel_row_to_plan(const LabelledExcelRow& row, const RecordMap& stored);
 
 // Stages the plan into the pending map: entries of the source "excel" are

@@ -5,6 +5,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/media/media_fields.h"
 #include "catalog_core/text/normalizers.h"
+#include "catalog_core/workbook/formula_errors.h"
 #include "catalog_core/workbook/workbook_load.h"
 #include "catalog_core/workbook/workbook_metadata.h"
 #include "catalog_core/workbook/xlsx_writer.h"
@@ -130,6 +131,10 @@ std::optional<std::string> export_media_xlsx(const std::filesystem::path& path, 
     return excel_left_out_summary(book);
 }
 
+void refuse_media_formula_errors(const LabelledExcelRow& row) {
+    for (const char* label : {"Media ID", "Dosya Adı", "ALT Metni"}) refuse_excel_formula_error(row, label);
+}
+
 std::vector<LabelledExcelRow> read_media_xlsx(const std::filesystem::path& path) {
     const xlsx::WorkbookReader workbook = load_checked_workbook(path, xlsx::FormulaMode::CachedValue);
     std::vector<LabelledExcelRow> rows =
@@ -137,6 +142,7 @@ std::vector<LabelledExcelRow> read_media_xlsx(const std::filesystem::path& path)
     std::erase_if(rows, [](const LabelledExcelRow& row) {
         return normalize_excel_text(xlsx::cell_text(row["Media ID"])).empty();
     });
+    for (const auto& row : rows) refuse_media_formula_errors(row);
     return rows;
 }
 

@@ -50,10 +50,15 @@ inline constexpr std::size_t MEDIA_EXPORT_ROWS_PER_CHECK = 200;
 std::optional<std::string> export_media_xlsx(const std::filesystem::path& path, const RecordList& images,
                                              const MediaExportOptions& options = {});
 
+// The cells of an image row that the review reads ("Media ID", "Dosya Adı",
+// "ALT Metni"): a formula error in one of them throws WorkbookError naming
+// the sheet, row and column. The other columns are shown, never staged.
+void refuse_media_formula_errors(const LabelledExcelRow& row);
+
 // The rows of an image workbook keyed by the seven labels, in sheet order;
 // rows whose "Media ID" is empty are left out. Throws ShopifyError (archive
 // and shape limits, missing or repeated columns, a missing sheet, a repeated
-// "Media ID").
+// "Media ID", a formula error in a cell the review reads).
 std::vector<LabelledExcelRow> read_media_xlsx(const std::filesystem::path& path);
 
 }  // namespace tessellor

@@ -2,7 +2,6 @@
 
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/products/product_workbook_format.h"
-#include "catalog_core/store/shopify_error.h"
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/workbook/workbook_metadata.h"
 #include "catalog_core/workbook/workbook_load.h"
@@ -35,30 +34,6 @@ const ExcelColumnTable& extra_headers() {
 
 std::string trimmed_text(const xlsx::CellValue& value) { return normalize_excel_text(xlsx::cell_text(value)); }
 
-// A formula the spreadsheet program could not calculate leaves its error code
-// ("#NAME?") as the cell's stored result; taken as text, that code would reach
-// the store. The cell is refused, naming its sheet, row and column.
-void refuse_formula_error(const xlsx::CellValue& value, std::string_view sheet, int row, std::string_view header) {
-    const auto* error = std::get_if<xlsx::CellError>(&value);
-    if (!error) return;
-    throw ShopifyError(sheet_row_message(sheet, row,
-                                         ui_text("{column} hücresinde formül hatası var: {code}",
-                                                 {{"column", ui_text(header)}, {"code", error->code}})));
-}
-
-// The category-id column holds the workbook's own lookup, whose error only
-// means that no id was found: the path beside it decides. Every other
-// formula error of a main-sheet row refuses the row.
-void check_formula_errors(std::vector<LabelledExcelRow>& rows, std::string_view sheet) {
-    const std::string& category_id = PRODUCT_EXCEL_COLUMNS[PRODUCT_COL_CATEGORY_ID].label;
-    for (auto& row : rows) {
-        for (auto& [label, value] : row.cells) {
-            if (label == category_id && std::holds_alternative<xlsx::CellError>(value)) value = std::monostate{};
-            refuse_formula_error(value, sheet, row.sheet_row, label);
-        }
-    }
-}
-
 std::vector<std::string> header_names(const xlsx::SheetData& data) {
     std::vector<std::string> headers;
     if (data.rows().empty()) return headers;
@@ -77,7 +52,7 @@ std::vector<std::string> header_names(const xlsx::SheetData& data) {
 const xlsx::CellValue& ExtraSheetRow::operator[](std::string_view header) const {
     const auto it = cells.find(header);
     if (it == cells.end()) return BLANK;
-    refuse_formula_error(it->second, sheet, row, header);
+    refuse_excel_formula_error(it->second, sheet, row, ui_text(header));
     return it->second;
 }
 
@@ -88,11 +63,6 @@ bool ProductWorkbookExtras::empty() const { return row_count() == 0; }
 std::size_t ProductWorkbookExtras::row_count() const {
     return collections.size() + variants.size() + category_fields.size() + product_metafields.size() +
            variant_metafields.size();
-}
-
-std::string sheet_row_message(std::string_view sheet, int row, std::string_view message) {
-    return ui_text("{sheet} sayfası, {row}. satır: {message}",
-                   {{"sheet", std::string(sheet)}, {"row", std::to_string(row)}, {"message", std::string(message)}});
 }
 
 ExtraSheetRows _read_simple_excel_sheet(const xlsx::WorkbookReader& workbook, std::string_view turkish_name) {
@@ -127,12 +97,20 @@ std::string product_main_sheet_name(const xlsx::WorkbookReader& workbook) {
     return found ? workbook.sheets()[*found].name : std::string();
 }
 
+void check_product_formula_errors(LabelledExcelRow& row) {
+    const std::string& category_id = PRODUCT_EXCEL_COLUMNS[PRODUCT_COL_CATEGORY_ID].label;
+    for (auto& [label, value] : row.cells) {
+        if (label == category_id && std::holds_alternative<xlsx::CellError>(value)) value = std::monostate{};
+    }
+    refuse_excel_formula_errors(row);
+}
+
 std::vector<LabelledExcelRow> read_product_rows(const xlsx::WorkbookReader& workbook) {
     std::vector<LabelledExcelRow> rows =
         _read_localized_excel_rows(workbook, PRODUCT_EXCEL_ENTITY, PRODUCT_EXCEL_COLUMNS, PRODUCT_EXCEL_SHEET);
     const std::string& id_label = PRODUCT_EXCEL_COLUMNS.front().label;
     std::erase_if(rows, [&](const LabelledExcelRow& row) { return trimmed_text(row[id_label]).empty(); });
-    check_formula_errors(rows, product_main_sheet_name(workbook));
+    for (auto& row : rows) check_product_formula_errors(row);
     return rows;
 }
 

@@ -5,6 +5,7 @@
 // headers, each knowing its sheet and row so that a refused row can be named.
 
 #include "catalog_core/workbook/cell_value.h"
+#include "catalog_core/workbook/formula_errors.h"
 #include "catalog_core/workbook/localized_rows.h"
 
 #include <filesystem>
@@ -71,9 +72,13 @@ ProductWorkbook read_product_workbook(const std::filesystem::path& path);
 // product metadata names when the workbook has it, else the sheet found by
 // its Turkish name; empty when there is none.
 std::string product_main_sheet_name(const xlsx::WorkbookReader& workbook);
-// The main-sheet rows of a loaded workbook that have a product id. A formula
-// error in any cell other than the category id refuses its row (ShopifyError
-// naming the sheet, row and column); one in the category id reads as blank.
+// A product row's formula errors: one in the category id (the workbook's own
+// lookup) only means that no id was found and reads as blank; one in any other
+// cell the export did not leave out refuses the row (WorkbookError naming the
+// sheet, row and column).
+void check_product_formula_errors(LabelledExcelRow& row);
+// The main-sheet rows of a loaded workbook that have a product id, each
+// checked for formula errors.
 std::vector<LabelledExcelRow> read_product_rows(const xlsx::WorkbookReader& workbook);
 // The extra sheets of a loaded workbook.
 ProductWorkbookExtras read_product_extras(const xlsx::WorkbookReader& workbook);
@@ -81,9 +86,5 @@ ProductWorkbookExtras read_product_extras(const xlsx::WorkbookReader& workbook);
 // The rows from row 2 on that hold at least one non-blank value (a short row
 // gives blanks for the cells it lacks); empty when the sheet is absent.
 ExtraSheetRows _read_simple_excel_sheet(const xlsx::WorkbookReader& workbook, std::string_view turkish_name);
-
-// A message about one row, naming its sheet and row: "{sheet} sayfası,
-// {row}. satır: {message}" in the interface language.
-std::string sheet_row_message(std::string_view sheet, int row, std::string_view message);
 
 }  // namespace tessellor

@@ -9,6 +9,7 @@
 #include "catalog_core/scores/score_bands.h"
 #include "catalog_core/seo/seo_rulebook.h"
 #include "catalog_core/text/normalizers.h"
+#include "catalog_core/workbook/formula_errors.h"
 #include "catalog_core/workbook/workbook_error.h"
 #include "catalog_core/workbook/workbook_load.h"
 #include "catalog_core/workbook/workbook_metadata.h"
@@ -145,6 +146,9 @@ std::vector<LabelledExcelRow> read_sheet_rows(const xlsx::WorkbookReader& workbo
     std::erase_if(rows, [&id_label](const LabelledExcelRow& row) {
         return normalize_excel_text(xlsx::cell_text(row[id_label])).empty();
     });
+    // The identity decides which record a row belongs to; the load checks the
+    // other cells of the rows it keeps.
+    for (const auto& row : rows) refuse_excel_formula_error(row, id_label);
     return rows;
 }
 

@@ -68,8 +68,10 @@ struct SeoWorkbookRows {
 // The editable rows with a non-blank identity. A sheet that is missing gives
 // no rows. Throws ShopifyError for a file over the workbook limits, a sheet
 // that lacks columns ("SEO Excel {sheet} sayfasında eksik sütunlar:
-// {fields}"), a repeated column or record identity, and when no sheet holds a
-// row.
+// {fields}"), a repeated column or record identity, an identity cell holding a
+// formula error (naming the sheet, row and column), and when no sheet holds a
+// row. The other cells of a row are the load's to check (the product, image
+// and collection row checks of their own workbooks), for the rows it keeps.
 SeoWorkbookRows read_seo_workbook(const std::filesystem::path& path);
 
 }  // namespace tessellor

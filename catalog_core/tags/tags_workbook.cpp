@@ -4,6 +4,7 @@
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/workbook/excel_safety.h"
+#include "catalog_core/workbook/formula_errors.h"
 #include "catalog_core/workbook/workbook_error.h"
 #include "catalog_core/workbook/workbook_load.h"
 #include "catalog_core/workbook/xlsx_writer.h"
@@ -60,14 +61,32 @@ int tags_column_of(const std::unordered_map<std::string, int>& columns) {
     return -1;
 }
 
+// The header text of a column, as the sheet shows it.
+std::string header_text(const xlsx::SheetData& sheet, int col) {
+    return normalize_excel_text(xlsx::cell_text(sheet.rows().front().at(col)));
+}
+
 // The rows of an id and a tags column below the header row, rows without
-// cells skipped.
-std::vector<TagsWorkbookRow> product_rows(const xlsx::SheetData& sheet, int id_col, int tags_col) {
+// cells skipped. On the merchant's sheet (its name given) an id cell holding
+// a formula error refuses the load, as the row's product cannot be known; a
+// tags cell holding one gives the row its refusal, which counts only for a
+// fetched product's row (the plans say).
+std::vector<TagsWorkbookRow> product_rows(const xlsx::SheetData& sheet, int id_col, int tags_col,
+                                          std::optional<std::string_view> checked_sheet = std::nullopt) {
     std::vector<TagsWorkbookRow> rows;
+    const std::string id_header = checked_sheet ? header_text(sheet, id_col) : std::string();
+    const std::string tags_header = checked_sheet ? header_text(sheet, tags_col) : std::string();
     for (std::size_t r = 1; r < sheet.rows().size(); ++r) {
         const xlsx::SheetRow& row = sheet.rows()[r];
         if (row.cells.empty()) continue;
-        rows.push_back({cell_string(row, id_col), parse_tags(cell_string(row, tags_col))});
+        TagsWorkbookRow read{cell_string(row, id_col), parse_tags(cell_string(row, tags_col)), {}};
+        if (checked_sheet) {
+            const int sheet_row = static_cast<int>(r) + 1;
+            refuse_excel_formula_error(row.at(id_col), *checked_sheet, sheet_row, id_header);
+            read.refusal =
+                excel_formula_error_message(row.at(tags_col), *checked_sheet, sheet_row, tags_header).value_or("");
+        }
+        rows.push_back(std::move(read));
     }
     return rows;
 }
@@ -162,7 +181,7 @@ TagsWorkbookRead read_tags_workbook(const std::filesystem::path& path) {
     const int id_col = column_of(columns, TAGS_PRODUCT_ID_HEADER);
     const int tags_col = tags_column_of(columns);
     if (id_col < 0 || tags_col < 0) throw WorkbookError(ui_text("tags.center.import_bad_header"));
-    return {product_rows(sheet, id_col, tags_col), exported_tags(reader)};
+    return {product_rows(sheet, id_col, tags_col, reader.sheets()[at].name), exported_tags(reader)};
 }
 
 std::vector<PendingPlan> tags_workbook_plans(const TagsSnapshot& snapshot, const StagedTags& staged,
@@ -172,6 +191,7 @@ std::vector<PendingPlan> tags_workbook_plans(const TagsSnapshot& snapshot, const
     for (const auto& row : read.rows) {
         const auto fetched = snapshot.by_id.find(row.id);
         if (row.id.empty() || fetched == snapshot.by_id.end() || !fetched->second) continue;
+        if (!row.refusal.empty()) throw WorkbookError(row.refusal);
         if (row.tags == tags_as_exported(read, row.id, *fetched->second)) continue;  // left as it was exported
         const TagList current = current_tags(snapshot, now, row.id);
         auto plan = tags_plan(snapshot, row.id, current, row.tags, action_label);

@@ -63,6 +63,9 @@ TagList parse_tags(std::string_view cell);
 struct TagsWorkbookRow {
     std::string id;  // trimmed; empty when the row has none
     TagList tags;    // the tags cell parsed
+    // The tags cell holds a formula error (its stored result is an error
+    // code): the message naming the sheet, row and column; empty otherwise.
+    std::string refusal;
 };
 
 struct TagsWorkbookRead {
@@ -73,7 +76,9 @@ struct TagsWorkbookRead {
 
 // Reads the workbook: the archive and shape checks, then the sheet "Tags"
 // (else the first sheet) by its headers. Throws WorkbookError, with the text
-// of tags.center.import_bad_header when the id or tags column is missing.
+// of tags.center.import_bad_header when the id or tags column is missing, and
+// naming the sheet, row and column when an id cell holds a formula error.
+// The other columns and sheets are not read.
 TagsWorkbookRead read_tags_workbook(const std::filesystem::path& path);
 
 // The plans of the rows the user changed, in row order: a row whose tags are
@@ -82,7 +87,8 @@ TagsWorkbookRead read_tags_workbook(const std::filesystem::path& path);
 // product's whole tag list, compared with its current tags (staged ones
 // included, and those a row before staged). One plan per row that changes
 // the tags, so a product in two rows may have two (the later one builds on
-// the earlier).
+// the earlier). A row of a fetched product whose tags cell holds a formula
+// error throws WorkbookError with its refusal, so nothing is staged.
 std::vector<PendingPlan> tags_workbook_plans(const TagsSnapshot& snapshot, const StagedTags& staged,
                                              const TagsWorkbookRead& read, std::string_view action_label);
 

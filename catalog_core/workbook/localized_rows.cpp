@@ -181,11 +181,13 @@ std::vector<LabelledExcelRow> _read_localized_excel_rows(const xlsx::WorkbookRea
     const auto left_out = usable ? left_out_by_record(meta, workbook.sheets()[*sheet].name)
                                  : std::map<std::string, std::set<std::string>>{};
 
+    const std::string& sheet_name = workbook.sheets()[*sheet].name;
     std::vector<LabelledExcelRow> rows;
     std::map<std::string, int> first_row_of;
     for (int r = 1; r < data.last_row(); ++r) {
         LabelledExcelRow row;
         row.sheet_row = r + 1;
+        row.sheet = sheet_name;
         row.cells.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             row.cells.emplace_back(columns[i].label, positions[i] < 0 ? CellValue{} : data.take(r, positions[i]));

@@ -29,6 +29,7 @@ struct LabelledExcelRow {
     std::vector<std::pair<std::string, xlsx::CellValue>> cells;
     std::set<std::string, std::less<>> left_out;  // labels
     int sheet_row = 0;                            // 1-based; the first data row is 2
+    std::string sheet;                            // the name of the sheet it was read from
 
     // The value under the label; nothing for an unknown label.
     const xlsx::CellValue& operator[](std::string_view label) const;

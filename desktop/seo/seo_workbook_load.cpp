@@ -10,8 +10,10 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/media/media_row_review.h"
+#include "catalog_core/media/media_workbook.h"
 #include "catalog_core/pending/review_fields.h"
 #include "catalog_core/products/product_excel_review.h"
+#include "catalog_core/products/product_workbook_reader.h"
 #include "catalog_core/seo/seo_workbook.h"
 #include "catalog_core/text/normalizers.h"
 #include "desktop/collections/collection_excel_preview.h"
@@ -45,8 +47,8 @@ std::string row_id(const LabelledExcelRow& row, const char* label) {
 }
 
 // The rows of records the store still holds, compared with them (the
-// product rows by the product workbook's row review); a row review error
-// ends the load.
+// product rows by the product workbook's row review); a row review error, or
+// a formula error in a cell a review reads, ends the load.
 SeoExcelLoadResult review_workbook(const std::filesystem::path& path, const RecordMap& products,
                                    const ProductRowReview& product_review, const RecordMap& collections,
                                    const RecordMap& media, const BusyControlPtr& control, ManagerApp& app) {
@@ -59,8 +61,10 @@ SeoExcelLoadResult review_workbook(const std::filesystem::path& path, const Reco
     for (const auto& row : rows.products) {
         const std::string id = row_id(row, "Product ID");
         if (!products.contains(id)) continue;
-        ReviewedProductRow reviewed = product_review.review(row);
-        result.product_review.push_back(make_review_item(row, reviewed, id));
+        LabelledExcelRow checked = row;
+        check_product_formula_errors(checked);
+        ReviewedProductRow reviewed = product_review.review(checked);
+        result.product_review.push_back(make_review_item(checked, reviewed, id));
         if (reviewed.plan) result.product_plans.push_back(std::move(*reviewed.plan));
     }
     control->checkpoint();
@@ -72,6 +76,7 @@ SeoExcelLoadResult review_workbook(const std::filesystem::path& path, const Reco
     for (const auto& row : rows.images) {
         const std::string id = row_id(row, "Media ID");
         if (!media.contains(id)) continue;
+        refuse_media_formula_errors(row);
         const ReviewRow review = review_row_of(row);
         const MediaReview reviewed = _media_row_review(review, media);
         result.media_review.push_back(review_item_json(id, media_plan_title(*reviewed.stored), review, reviewed.fields));
