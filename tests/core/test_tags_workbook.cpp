@@ -175,7 +175,7 @@ TEST_F(TagsWorkbook, AnEditedWorkbookStagesExactlyTheRowsTheUserChanged) {
               }));
     // An emptied cell of a product without tags stages nothing.
     EXPECT_TRUE(staged_rows(*snapshot, {},
-                            TagsWorkbookRead{{{gid(4), {}}}, std::unordered_map<std::string, TagList>{{gid(4), {"X"}}}})
+                            TagsWorkbookRead{{{gid(4), {}, {}}}, std::unordered_map<std::string, TagList>{{gid(4), {"X"}}}})
                     .empty());
 }
 

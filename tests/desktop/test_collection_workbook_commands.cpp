@@ -1,6 +1,7 @@
 // The collections centre's workbook commands: the export of the ticked or
 // all collections, the load behind the busy window with its preview, row
-// edits and skips, the conflict question, refused rows, and staging.
+// edits and skips, the conflict question, refused rows (formula errors in
+// the cells a review reads among them), and staging.
 #include "catalog_core/collections/collection_workbook.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "desktop/collections/collection_excel_preview.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 
 namespace tessellor {
 namespace {
@@ -199,6 +201,65 @@ wb.save(sys.argv[1])
     load(file("broken.xlsx"));
     EXPECT_EQ(boxes.boxes().back().title, ui_text("Excel yükleme hatası"));
     EXPECT_FALSE(app._busy_operation_control && !app._busy_operation_control->closed);
+}
+
+
+// Sets error values in cells, by collection number, column and code; the
+// product count of every row and the rules of the manual collection 3 hold
+// one in each workbook, and collection 1 has a new SEO title. (The workbook
+// is read with formulas as their text: an error reaches it as a value, such
+// as one pasted from another sheet.)
+const char* const PASTE_ERRORS = R"py(
+import sys, openpyxl
+path, cells = sys.argv[1], sys.argv[2:]
+wb = openpyxl.load_workbook(path)
+ws = wb[wb.sheetnames[0]]
+rows = {ws.cell(row=r, column=1).value: r for r in range(2, ws.max_row + 1)}
+for r in rows.values():
+    ws.cell(row=r, column=3).value = "#N/A"
+ws.cell(row=rows["gid://shopify/Collection/3"], column=11).value = "#REF!"
+ws.cell(row=rows["gid://shopify/Collection/1"], column=6).value = "Kalıcı oje renkleri ve modelleri burada"
+for spec in cells:
+    n, column, code = spec.split(":")
+    ws.cell(row=rows["gid://shopify/Collection/" + n], column=int(column)).value = code
+wb.save(path)
+)py";
+
+TEST_F(WorkbookCommandsTest, AFormulaErrorInACellThatIsReadEndsTheLoadWithNothingStaged) {
+    export_all(file("plain.xlsx"));
+    std::map<std::string, int> row_of;
+    for (const auto& row : read_collection_xlsx(file("plain.xlsx"))) row_of[row_text(row, "Collection ID")] = row.sheet_row;
+    const auto message = [&](int n, const char* column, const char* code) {
+        return "Sheet Collections, row " + std::to_string(row_of.at(collection_id(n))) + ": The " + column +
+               " cell holds a formula error: " + code;
+    };
+    struct Case {
+        const char* cell;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1:6:#NAME?", message(1, "SEO Title", "#NAME?")},
+        {"2:11:#REF!", message(2, "Conditions", "#REF!")},  // the rules of an automated collection
+        {"3:2:#DIV/0!", message(3, "Type", "#DIV/0!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        std::filesystem::copy_file(file("plain.xlsx"), file("bad.xlsx"), std::filesystem::copy_options::overwrite_existing);
+        run_python(PASTE_ERRORS, {file("bad.xlsx").string(), c.cell});
+        app.excel_plan.push_back(json::object{{"id", "earlier"}});
+        load(file("bad.xlsx"));
+        EXPECT_EQ(boxes.boxes().back().title, ui_text("Excel yükleme hatası"));
+        EXPECT_EQ(boxes.boxes().back().message, c.message);
+        EXPECT_FALSE(preview());
+        EXPECT_TRUE(app.excel_plan.empty());
+        EXPECT_TRUE(app.collection_pending.empty());
+    }
+
+    run_python(PASTE_ERRORS, {file("plain.xlsx").string()});
+    load(file("plain.xlsx"));
+    ASSERT_TRUE(preview()) << boxes.boxes().back().message;
+    ASSERT_EQ(app.excel_plan.size(), 1u);
+    EXPECT_EQ(json::get_string(app.excel_plan[0].as_object(), "id"), collection_id(1));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the ticked images (plain and suggested), the load with its preview, the
 // row editor, skipping, staging merged into the editor's change, the apply
 // run of the staged change through the page, and the failures a load or a
-// skip can meet.
+// skip can meet (a formula error in a cell the review reads among them).
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/media/media_workbook.h"
@@ -239,6 +239,62 @@ TEST_F(MediaWorkbookTest, ARefusedRowStopsTheLoadAndAFailedRebuildAfterASkipIsSh
     testing::pump();
     EXPECT_EQ(preview(), nullptr);
     EXPECT_EQ(last_message(), ui_text("excel.preview.none_left"));
+}
+
+// Formulas the spreadsheet program could not calculate, as LibreOffice
+// stores them ("#NAME?" for "=kötü()", "#DIV/0!" for "=1/0"): in the file
+// name or the ALT text they stop the load with the sheet, row and column
+// named; in the product, address and hidden file-status columns, which the
+// review never reads, they change nothing.
+TEST_F(MediaWorkbookTest, AFormulaErrorInAReadCellStopsTheLoadWithNothingStaged) {
+    page().model->tick_ids({image_id(1), image_id(2)});
+    std::vector<std::filesystem::path> edited;
+    for (const char* name : {"harmless.xlsx", "alt.xlsx", "name.xlsx"}) {
+        edited.push_back(file(name));
+        dialogs.answers.push_back(edited.back().string());
+        const std::size_t before = boxes.boxes().size();
+        page().export_button->click();
+        ASSERT_TRUE(testing::pump_until(
+            [&] { return !_busy_operation_running_for_app(app) && boxes.boxes().size() > before; }, 30000));
+    }
+    int row_of_2 = 0;
+    for (const auto& row : read_media_xlsx(edited[0])) {
+        if (xlsx::cell_text(row["Media ID"]) == image_id(2)) row_of_2 = row.sheet_row;
+    }
+    ASSERT_GT(row_of_2, 1);
+    // {id: {column: value}}: image 1 gets a new ALT text in every workbook.
+    const auto cells = [](const std::string& second) {
+        const std::string unread = R"j("3": "=kötü()", "6": "=1/0", "7": "=1/0")j";
+        return "{\"" + image_id(1) + "\": {\"5\": \"Yeni ALT metni\", " + unread + "}, \"" + image_id(2) +
+               "\": {" + (second.empty() ? unread : second) + "}}";
+    };
+    edit(edited[0], cells(""));
+    edit(edited[1], cells(R"j("5": "=kötü()")j"));
+    edit(edited[2], cells(R"j("4": "=1/0")j"));
+    const std::filesystem::path lo = dir.path() / "lo";
+    testing::libreoffice_resave(edited, lo);
+
+    const std::string row = std::to_string(row_of_2);
+    const std::pair<const char*, std::string> refused[] = {
+        {"alt.xlsx", "Sheet Images, row " + row + ": The ALT Text cell holds a formula error: #NAME?"},
+        {"name.xlsx", "Sheet Images, row " + row + ": The File Name cell holds a formula error: #DIV/0!"},
+    };
+    const json::array earlier = json::array{json::object{{"id", "önceki"}}};
+    for (const auto& [name, message] : refused) {
+        SCOPED_TRACE(name);
+        app.media_excel_review = earlier;
+        run_with_file(lo / name, load_media_excel_changes);
+        EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
+        EXPECT_EQ(last_message(), message);
+        EXPECT_EQ(preview(), nullptr);
+        EXPECT_EQ(app.media_excel_review, earlier) << "a refused load keeps the earlier review";
+        EXPECT_TRUE(app.media_pending.empty());
+    }
+
+    run_with_file(lo / "harmless.xlsx", load_media_excel_changes);
+    ASSERT_NE(preview(), nullptr);
+    ASSERT_EQ(app.media_excel_plan.size(), 1u);
+    EXPECT_EQ(json::get_string(app.media_excel_plan[0].as_object(), "id"), image_id(1));
 }
 
 TEST_F(MediaWorkbookTest, Screenshot) {

@@ -115,6 +115,20 @@ protected:
         return window;
     }
 
+    // The product review asks for a handle and takes it as a slug: the
+    // products of a round trip have slug handles.
+    void use_round_trip_products() {
+        app.products = {testing::full_product(),
+                        testing::parsed(R"({"id": "gid://shopify/Product/2", "title": "Bot", "handle": "bot"})"),
+                        testing::parsed(R"({"id": "gid://shopify/Product/3", "title": "Çanta", "handle": "deri-canta",
+                            "descriptionHtml": "<p>Deri çanta, el yapımı; günlük kullanım için sağlam.</p>",
+                            "seo": {"title": "Çanta"}, "category": {"id": "gid://shopify/TaxonomyCategory/lb-1", "name": "Çantalar"}})")};
+        app.product_by_id = index_records_by_id(app.products);
+        ++app.catalog_data_version;
+        _refresh_seo_center(app);
+        ASSERT_TRUE(testing::pump_until([&] { return !app._seo_refresh_running; }, 20000));
+    }
+
     bool wait_for_box(const testing::BoxRecorder& boxes, std::size_t count) {
         return testing::pump_until([&] { return boxes.boxes().size() >= count; }, 20000);
     }
@@ -325,17 +339,7 @@ TEST_F(SeoWorkbenchTest, TheExportChoiceWritesTheRecordsNeedingAttention) {
 }
 
 TEST_F(SeoWorkbenchTest, TheLoadOffersThePreviewsOfTheChangedRowsOnly) {
-    // The product review asks for a handle and takes it as a slug: the
-    // products of this round trip have slug handles.
-    app.products = {testing::full_product(),
-                    testing::parsed(R"({"id": "gid://shopify/Product/2", "title": "Bot", "handle": "bot"})"),
-                    testing::parsed(R"({"id": "gid://shopify/Product/3", "title": "Çanta", "handle": "deri-canta",
-                        "descriptionHtml": "<p>Deri çanta, el yapımı; günlük kullanım için sağlam.</p>",
-                        "seo": {"title": "Çanta"}, "category": {"id": "gid://shopify/TaxonomyCategory/lb-1", "name": "Çantalar"}})")};
-    app.product_by_id = index_records_by_id(app.products);
-    ++app.catalog_data_version;
-    _refresh_seo_center(app);
-    ASSERT_TRUE(testing::pump_until([&] { return !app._seo_refresh_running; }, 20000));
+    use_round_trip_products();
     testing::BoxRecorder boxes;
     testing::DialogScript dialogs;
     const std::filesystem::path file = dir.path() / "seo.xlsx";
@@ -377,6 +381,69 @@ wb.save(sys.argv[1])
     EXPECT_NE(_product_preview_for_app(app), nullptr);
     EXPECT_TRUE(app.collection_pending.empty()) << "the load and the chooser stage nothing";
     EXPECT_TRUE(app.product_pending.empty());
+}
+
+// Formulas the spreadsheet program could not calculate, as LibreOffice
+// stores them ("#NAME?" for "=kötü()", "#DIV/0!" for "=1/0"): in the report
+// sheet, the usage sheet and the image sheet's hidden file status they are
+// never read; in a collection's SEO title or an image's ALT text they stop
+// the load with the sheet, row and column named, and nothing is offered.
+const char* const SEO_FORMULA_EDITS = R"py(
+import sys, openpyxl
+for path, broken in zip(sys.argv[1:], ["", "collection", "image"]):
+    wb = openpyxl.load_workbook(path)
+    wb.worksheets[0].cell(row=2, column=9).value = "=kötü()"
+    wb.worksheets[-1].cell(row=2, column=2).value = "=1/0"
+    wb.worksheets[3].cell(row=2, column=7).value = "=1/0"
+    if broken == "collection":
+        wb.worksheets[2].cell(row=2, column=6).value = "=kötü()"
+    if broken == "image":
+        wb.worksheets[3].cell(row=2, column=5).value = "=1/0"
+    wb.save(path)
+)py";
+
+TEST_F(SeoWorkbenchTest, AFormulaErrorInACellThatIsReadStopsTheLoad) {
+    use_round_trip_products();
+    testing::BoxRecorder boxes;
+    testing::DialogScript dialogs;
+    std::vector<std::filesystem::path> edited;
+    for (const char* name : {"harmless.xlsx", "collection.xlsx", "image.xlsx"}) {
+        edited.push_back(dir.path() / name);
+        dialogs.answers.push_back(edited.back().string());
+        const std::size_t before = boxes.boxes().size();
+        _seo_export_excel(app, false);
+        ASSERT_TRUE(wait_for_box(boxes, before + 1));
+    }
+    std::vector<std::string> args;
+    for (const auto& file : edited) args.push_back(file.string());
+    testing::run_python(SEO_FORMULA_EDITS, args);
+    const std::filesystem::path lo = dir.path() / "lo";
+    testing::libreoffice_resave(edited, lo);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"collection.xlsx", "Sheet Collections, row 2: The SEO Title cell holds a formula error: #NAME?"},
+        {"image.xlsx", "Sheet Images, row 2: The ALT Text cell holds a formula error: #DIV/0!"},
+    };
+    for (const auto& [name, message] : refused) {
+        SCOPED_TRACE(name);
+        const std::size_t before = boxes.boxes().size();
+        dialogs.answers.push_back((lo / name).string());
+        _seo_load_excel(app);
+        ASSERT_TRUE(wait_for_box(boxes, before + 1));
+        EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
+        EXPECT_EQ(boxes.boxes().back().title, std::string("SEO Excel"));
+        EXPECT_EQ(boxes.boxes().back().message, message);
+        EXPECT_EQ(app.findChild<QDialog*>("seoExcelChooser"), nullptr);
+    }
+    EXPECT_TRUE(app.collection_pending.empty());
+    EXPECT_TRUE(app.media_pending.empty());
+    EXPECT_TRUE(app.product_pending.empty());
+
+    const std::size_t before = boxes.boxes().size();
+    dialogs.answers.push_back((lo / "harmless.xlsx").string());
+    _seo_load_excel(app);
+    ASSERT_TRUE(wait_for_box(boxes, before + 1));
+    EXPECT_EQ(boxes.boxes().back().message, ui_text("Excel ile Shopify arasında uygulanacak gerçek bir fark bulunamadı."));
 }
 
 TEST_F(SeoWorkbenchTest, ScreenshotsOfTheBrowserRulebookAndSummary) {

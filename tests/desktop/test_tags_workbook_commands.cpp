@@ -2,7 +2,8 @@
 // the last fetch with its file name and report, a workbook edited and read
 // back that stages only the rows the user changed (tags staged on the page
 // after the export stay), the refusals (nothing read yet, a workbook without
-// its columns, writes since the read), and an export that fails.
+// its columns, writes since the read, a formula error in a cell that is
+// read), and an export that fails.
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/pending/pending_map.h"
 #include "catalog_core/tags/tags_workbook.h"
@@ -115,6 +116,60 @@ wb.save(sys.argv[1])
     // Read again, it changes nothing more.
     use_file(page().import_btn, written);
     EXPECT_EQ(boxes.boxes().back().message, ui_text("tags.center.import_no_changes"));
+}
+
+// Formulas the spreadsheet program could not calculate: LibreOffice stores
+// "#NAME?" for "=kötü()" and "#DIV/0!" for "=1/0" as their results. In a
+// fetched product's tags cell or in an id cell such a result refuses the
+// whole read; in the title column, the summary sheet or the row of a product
+// that was not fetched it is never read.
+const char* const FORMULA_EDITS = R"py(
+import sys, openpyxl
+for path, broken in zip(sys.argv[1:], ["", "C2", "A3"]):
+    wb = openpyxl.load_workbook(path)
+    ws = wb["Tags"]
+    ws["B2"] = "=1/0"
+    ws["C3"] = "Kış, Outlet"
+    ws.append(["gid://shopify/Product/99", "Başka", "=kötü()"])
+    wb["Tag Summary"]["A2"] = "=kötü()"
+    if broken == "C2":
+        ws["C2"] = "=kötü()"
+    if broken == "A3":
+        ws["A3"] = "=1/0"
+    wb.save(path)
+)py";
+
+TEST_F(TagsWorkbookCommandsTest, AFormulaErrorInACellThatIsReadStagesNothing) {
+    fetch_and_wait();
+    std::vector<std::filesystem::path> edited;
+    for (const char* name : {"harmless.xlsx", "tags_cell.xlsx", "id_cell.xlsx"}) {
+        edited.push_back(files.path() / name);
+        use_file(page().export_btn, edited.back());
+    }
+    std::vector<std::string> args;
+    for (const auto& file : edited) args.push_back(file.string());
+    testing::run_python(FORMULA_EDITS, args);
+    const std::filesystem::path lo = files.path() / "lo";
+    testing::libreoffice_resave(edited, lo);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"tags_cell.xlsx", "Sheet Tags, row 2: The Tags cell holds a formula error: #NAME?"},
+        {"id_cell.xlsx", "Sheet Tags, row 3: The Product ID cell holds a formula error: #DIV/0!"},
+    };
+    for (const auto& [name, message] : refused) {
+        SCOPED_TRACE(name);
+        use_file(page().import_btn, lo / name);
+        EXPECT_EQ(boxes.boxes().back().kind, MessageBoxKind::error);
+        EXPECT_EQ(boxes.boxes().back().message, message);
+        EXPECT_TRUE(app->product_pending.empty()) << "product 2's edited row is not staged either";
+        EXPECT_TRUE(page().staged_ids.empty());
+    }
+
+    use_file(page().import_btn, lo / "harmless.xlsx");
+    EXPECT_EQ(boxes.boxes().back().message, ui_text("tags.center.import_ready", {{"count", "1"}}));
+    EXPECT_EQ(payload_of(2), R"(["Kış", "Outlet"])");
+    EXPECT_EQ(payload_of(1), "none");
+    EXPECT_EQ(app->product_pending.size(), 1u);
 }
 
 TEST_F(TagsWorkbookCommandsTest, RefusalsStageNothing) {
