@@ -219,8 +219,8 @@ for r in rows.values():
     ws.cell(row=r, column=3).value = "#N/A"
 ws.cell(row=rows["gid://shopify/Collection/3"], column=11).value = "#REF!"
 ws.cell(row=rows["gid://shopify/Collection/1"], column=6).value = "Kalıcı oje renkleri ve modelleri burada"
-for spec in cells:
-    n, column, code = spec.split(":")
+for entry in cells:
+    n, column, code = entry.split(":")
     ws.cell(row=rows["gid://shopify/Collection/" + n], column=int(column)).value = code
 wb.save(path)
 )py";
