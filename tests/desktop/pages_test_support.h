@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tessellor::testing {
 
@@ -66,6 +67,19 @@ inline void register_test_scorers() {
 class ShippedPacksEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { i18n::configure(app_paths().LOCALES_DIR, "tr"); }
+};
+
+// The interface language for one test, whatever an earlier test of the
+// program left; the earlier language comes back at the end.
+class ScopedUiLanguage {
+public:
+    explicit ScopedUiLanguage(std::string_view code) : earlier_(i18n::language()) { i18n::set_language(code); }
+    ~ScopedUiLanguage() { i18n::set_language(earlier_); }
+    ScopedUiLanguage(const ScopedUiLanguage&) = delete;
+    ScopedUiLanguage& operator=(const ScopedUiLanguage&) = delete;
+
+private:
+    std::string earlier_;
 };
 
 }  // namespace tessellor::testing

@@ -226,6 +226,7 @@ wb.save(path)
 )py";
 
 TEST_F(WorkbookCommandsTest, AFormulaErrorInACellThatIsReadEndsTheLoadWithNothingStaged) {
+    const ScopedUiLanguage english("en");
     export_all(file("plain.xlsx"));
     std::map<std::string, int> row_of;
     for (const auto& row : read_collection_xlsx(file("plain.xlsx"))) row_of[row_text(row, "Collection ID")] = row.sheet_row;

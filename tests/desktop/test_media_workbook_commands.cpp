@@ -247,6 +247,7 @@ TEST_F(MediaWorkbookTest, ARefusedRowStopsTheLoadAndAFailedRebuildAfterASkipIsSh
 // named; in the product, address and hidden file-status columns, which the
 // review never reads, they change nothing.
 TEST_F(MediaWorkbookTest, AFormulaErrorInAReadCellStopsTheLoadWithNothingStaged) {
+    const testing::ScopedUiLanguage english("en");
     page().model->tick_ids({image_id(1), image_id(2)});
     std::vector<std::filesystem::path> edited;
     for (const char* name : {"harmless.xlsx", "alt.xlsx", "name.xlsx"}) {

@@ -403,6 +403,7 @@ for path, broken in zip(sys.argv[1:], ["", "collection", "image"]):
 )py";
 
 TEST_F(SeoWorkbenchTest, AFormulaErrorInACellThatIsReadStopsTheLoad) {
+    const testing::ScopedUiLanguage english("en");
     use_round_trip_products();
     testing::BoxRecorder boxes;
     testing::DialogScript dialogs;

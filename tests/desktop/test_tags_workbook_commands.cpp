@@ -140,6 +140,7 @@ for path, broken in zip(sys.argv[1:], ["", "C2", "A3"]):
 )py";
 
 TEST_F(TagsWorkbookCommandsTest, AFormulaErrorInACellThatIsReadStagesNothing) {
+    const testing::ScopedUiLanguage english("en");
     fetch_and_wait();
     std::vector<std::filesystem::path> edited;
     for (const char* name : {"harmless.xlsx", "tags_cell.xlsx", "id_cell.xlsx"}) {
