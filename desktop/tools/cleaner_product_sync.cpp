@@ -7,10 +7,9 @@
 #include "desktop/products/product_list.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
-#include "desktop/store/full_sync.h"
+#include "desktop/store/catalog_sync_run.h"
 #include "desktop/store/sync_labels.h"
 #include "desktop/tools/cleaner_commands.h"
-#include "desktop/tools/cleaner_sync_steps.h"
 
 #include <memory>
 
@@ -23,15 +22,9 @@ struct ProductSyncResult {
     std::string stats;
 };
 
-ProductSyncResult read_products(ManagerApp& app, const CleanerSyncRun& run, SyncRun& sync_run) {
-    const SyncProgress progress = [&app, row = run.row, control = run.control](
-                                      std::int64_t done, std::int64_t total, const std::string& message) {
-        const int percent = sync_band_percent(10, 80, done, total);
-        app.activity_update(row, std::nullopt, message, std::to_string(percent) + "%");
-        app.set_activity_progress(percent, message, control);
-    };
-    SyncResult read = _sync_products_local(read_channel(run.client), *run.store, progress,
-                                           [control = run.control] { control->checkpoint(); }, &sync_run);
+ProductSyncResult read_products(ManagerApp& app, const CatalogSyncRun& run, SyncRun& sync_run) {
+    SyncResult read = _sync_products_local(read_channel(run.client), *run.store, catalog_sync_progress(app, run, 10, 80),
+                                           catalog_sync_checkpoint(run), &sync_run);
     // A cancel while the last read was answered: the cache has the products,
     // but nothing runs after the sync.
     run.control->checkpoint();
@@ -42,7 +35,7 @@ ProductSyncResult read_products(ManagerApp& app, const CleanerSyncRun& run, Sync
     return result;
 }
 
-void install_products(ManagerApp& app, const CleanerSyncRun& run, ProductSyncResult& result,
+void install_products(ManagerApp& app, const CatalogSyncRun& run, ProductSyncResult& result,
                       const std::function<void()>& callback) {
     app.activity_update(run.row, "TAMAMLANDI", result.stats, "100%");
     if (!_tenant_context_is_current_for_app(app, run.started_for)) {
@@ -64,7 +57,7 @@ void install_products(ManagerApp& app, const CleanerSyncRun& run, ProductSyncRes
 }  // namespace
 
 void _cleaner_sync_product_center_for_shared_tools(ManagerApp& app, std::function<void()> callback) {
-    std::optional<CleanerSyncRun> run = cleaner_sync_start(app);
+    std::optional<CatalogSyncRun> run = catalog_sync_run_start(app, "cleaner.local_store_error");
     if (!run) return;
     run->control = _busy_progress_start_for_app(app, "Ürünler Senkronize Ediliyor", "cleaner.excel.syncing", 5.0, true,
                                                  true);
@@ -73,7 +66,7 @@ void _cleaner_sync_product_center_for_shared_tools(ManagerApp& app, std::functio
     // The window's list: an incremental read merges its changes into it.
     auto sync_run = std::make_shared<SyncRun>();
     sync_run->loaded = {{"products", app.products}};
-    run_cleaner_sync_worker(app, *run, "cleaner.excel.failed",
+    run_catalog_sync_worker(app, *run, {"cleaner.excel.failed", "cleaner.excel.failed", true},
                             [&app, run = *run, sync_run, callback = std::move(callback)]() -> std::function<void()> {
                                 auto result = std::make_shared<ProductSyncResult>(read_products(app, run, *sync_run));
                                 sync_run->loaded.clear();

@@ -8,11 +8,11 @@
 #include "desktop/shell/audit.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/store/catalog_cache.h"
+#include "desktop/store/catalog_sync_run.h"
 #include "desktop/store/catalog_views.h"
 #include "desktop/store/full_sync.h"
 #include "desktop/store/sync_labels.h"
 #include "desktop/tools/cleaner_commands.h"
-#include "desktop/tools/cleaner_sync_steps.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ struct CleanerSyncResult {
 
 // One phase's reports: base + span * done / total percent, the phase's
 // label before the sync's message.
-SyncProgress phase_reporter(ManagerApp& app, const CleanerSyncRun& run, int base, int span, const char* label_key) {
+SyncProgress phase_reporter(ManagerApp& app, const CatalogSyncRun& run, int base, int span, const char* label_key) {
     return [&app, row = run.row, control = run.control, base, span, label = ui_text(label_key)](
                std::int64_t done, std::int64_t total, const std::string& message) {
         const int percent = sync_band_percent(base, span, done, total);
@@ -39,9 +39,9 @@ SyncProgress phase_reporter(ManagerApp& app, const CleanerSyncRun& run, int base
     };
 }
 
-CleanerSyncResult read_cleaner_data(ManagerApp& app, const CleanerSyncRun& run, SyncRun& sync_run) {
+CleanerSyncResult read_cleaner_data(ManagerApp& app, const CatalogSyncRun& run, SyncRun& sync_run) {
     const ShopifyRead read = read_channel(run.client);
-    const SyncCheckpoint checkpoint = [control = run.control] { control->checkpoint(); };
+    const SyncCheckpoint checkpoint = catalog_sync_checkpoint(run);
     CleanerSyncResult result;
     result.products = _sync_cleaner_products_local(read, *run.store, phase_reporter(app, run, 8, 52, "cleaner.phase.products"),
                                                    checkpoint, &sync_run)
@@ -60,7 +60,7 @@ CleanerSyncResult read_cleaner_data(ManagerApp& app, const CleanerSyncRun& run, 
     return result;
 }
 
-void install_cleaner_data(ManagerApp& app, const CleanerSyncRun& run, CleanerSyncResult& result) {
+void install_cleaner_data(ManagerApp& app, const CatalogSyncRun& run, CleanerSyncResult& result) {
     if (!_tenant_context_is_current_for_app(app, run.started_for)) {
         // Read for a store the window no longer shows: that store's cache
         // keeps it; nothing is installed and no line goes to this store's log.
@@ -89,7 +89,7 @@ void install_cleaner_data(ManagerApp& app, const CleanerSyncRun& run, CleanerSyn
 }  // namespace
 
 void _load_cleaner_for_app(ManagerApp& app) {
-    std::optional<CleanerSyncRun> run = cleaner_sync_start(app);
+    std::optional<CatalogSyncRun> run = catalog_sync_run_start(app, "cleaner.local_store_error");
     if (!run) return;
     run->control = _busy_progress_start_for_app(app, "Katalog Taranıyor",
                                                  "Ürünler ve koleksiyonlar güvenli biçimde kontrol ediliyor…", 3.0, true,
@@ -99,11 +99,12 @@ void _load_cleaner_for_app(ManagerApp& app) {
     // The window's lists: an incremental sync merges its changes into these.
     auto sync_run = std::make_shared<SyncRun>();
     sync_run->loaded = {{"cleaner_products", app.cleaner_products}, {"collections", app.collections}};
-    run_cleaner_sync_worker(app, *run, "cleaner.sync_failed", [&app, run = *run, sync_run]() -> std::function<void()> {
-        auto result = std::make_shared<CleanerSyncResult>(read_cleaner_data(app, run, *sync_run));
-        sync_run->loaded.clear();
-        return [&app, run, result] { install_cleaner_data(app, run, *result); };
-    });
+    run_catalog_sync_worker(app, *run, {"cleaner.sync_failed", "cleaner.sync_failed", true},
+                            [&app, run = *run, sync_run]() -> std::function<void()> {
+                                auto result = std::make_shared<CleanerSyncResult>(read_cleaner_data(app, run, *sync_run));
+                                sync_run->loaded.clear();
+                                return [&app, run, result] { install_cleaner_data(app, run, *result); };
+                            });
 }
 
 }  // namespace tessellor
