@@ -52,4 +52,11 @@ QTreeWidget* fill_plan_change_window(QWidget* window, const PendingPlan& plan, c
     return change_list;
 }
 
+PlanChangeWindow::PlanChangeWindow(QWidget* parent, const char* object_name, const PendingPlan& plan,
+                                   const PlanChangeWindowLook& look)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(object_name);
+    change_list = fill_plan_change_window(this, plan, look);
+}
+
 }  // namespace tessellor

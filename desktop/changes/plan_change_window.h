@@ -5,12 +5,13 @@
 
 #include "catalog_core/pending/pending_types.h"
 
+#include <QWidget>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 class QTreeWidget;
-class QWidget;
 
 namespace tessellor {
 
@@ -28,5 +29,23 @@ struct PlanChangeWindowLook {
 // Fills window (a top-level window that deletes itself on close) and
 // returns its change list. Values longer than 1,000 code points are cut there.
 QTreeWidget* fill_plan_change_window(QWidget* window, const PendingPlan& plan, const PlanChangeWindowLook& look);
+
+// Such a window over parent, named object_name; each editor's window is a
+// class of its own on top of it.
+class PlanChangeWindow : public QWidget {
+public:
+    QTreeWidget* change_list = nullptr;
+
+protected:
+    PlanChangeWindow(QWidget* parent, const char* object_name, const PendingPlan& plan, const PlanChangeWindowLook& look);
+};
+
+// Opens a window of that kind over parent and returns it.
+template <class Window>
+Window* open_plan_change_window(QWidget* parent, const PendingPlan& plan) {
+    auto* window = new Window(parent, plan);
+    window->show();
+    return window;
+}
 
 }  // namespace tessellor

@@ -1,36 +1,26 @@
 #include "desktop/collections/collection_excel_preview.h"
 
-#include "catalog_core/base/constants.h"
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/collections/collection_entries.h"
 #include "catalog_core/collections/collection_workbook.h"
 #include "catalog_core/collections/collection_workbook_review.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/text/unicode_text.h"
-#include "desktop/changes/excel_preview_help.h"
-#include "desktop/workbook/preview_window_parts.h"
 #include "desktop/collections/collections_centre.h"
-#include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/store/tenant_guards.h"
-#include "desktop/workbook/preview_cell_editor.h"
+#include "desktop/workbook/preview_rows_model.h"
+#include "desktop/workbook/preview_window_parts.h"
 #include "desktop/workbook/unit_wheel_tree_view.h"
 
-#include <QAbstractTableModel>
-#include <QBrush>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTreeView>
-#include <QVBoxLayout>
 
-#include <array>
 #include <vector>
 
 namespace tessellor {
@@ -54,61 +44,18 @@ json::object* plan_item(ManagerApp& app, int index) {
     return app.excel_plan[static_cast<std::size_t>(index)].if_object();
 }
 
+// The status cell's colours: a changed collection, a new one, a new one whose
+// title the shop already has.
+constexpr const char* CHANGED_COLOUR = "#FFF2CC";
+constexpr const char* CREATED_COLOUR = "#E2F0D9";
+constexpr const char* TITLE_TAKEN_COLOUR = "#FCE4D6";
 
-}  // namespace
-
-// The plan items as rows: status, changed fields, the row's cells.
-class CollectionPlanModel : public QAbstractTableModel {
-public:
-    enum Kind { changed, created, created_title_taken };
-    struct Row {
-        std::vector<QString> cells;
-        Kind kind = changed;
-        QString hint;  // the status cell's hover text
-    };
-
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void set_rows(std::vector<Row> rows) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(PREVIEW_LABELS.size()) + 2;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) return {};
-        const Row& row = rows_[static_cast<std::size_t>(index.row())];
-        if (role == Qt::DisplayRole) return row.cells[static_cast<std::size_t>(index.column())];
-        if (role == Qt::BackgroundRole && index.column() == 0) {
-            return QBrush(tl_color(row.kind == changed ? "#FFF2CC" : row.kind == created ? "#E2F0D9" : "#FCE4D6"));
-        }
-        if (role == Qt::TextAlignmentRole && index.column() == 0) return QVariant(Qt::AlignCenter);
-        if (role == Qt::ToolTipRole && index.column() == 0 && !row.hint.isEmpty()) return row.hint;
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        if (section == 0) return qs(ui_text("Durum"));
-        if (section == 1) return qs(ui_text("excel.preview.changed_fields"));
-        return qs(ui_text(PREVIEW_LABELS[static_cast<std::size_t>(section - 2)]));
-    }
-
-private:
-    std::vector<Row> rows_;
-};
-
-namespace {
-
-CollectionPlanModel::Row row_of(const json::object& item) {
-    CollectionPlanModel::Row row;
+PreviewRow row_of(const json::object& item) {
+    PreviewRow row;
+    row.colour = tl_color(CHANGED_COLOUR);
     if (is_create_entry(item)) {
         const bool taken = json::get_bool(item, "title_taken");
-        row.kind = taken ? CollectionPlanModel::created_title_taken : CollectionPlanModel::created;
+        row.colour = tl_color(taken ? TITLE_TAKEN_COLOUR : CREATED_COLOUR);
         row.cells.push_back(qs(ui_text("YENİ") + (taken ? " ⚠" : "")));
         if (taken) row.hint = qs(ui_text("Mağazada aynı adlı bir koleksiyon var; bu satır yeni bir koleksiyon oluşturur."));
     } else {
@@ -130,33 +77,19 @@ CollectionPlanModel::Row row_of(const json::object& item) {
 }  // namespace
 
 CollectionExcelPreview::CollectionExcelPreview(ManagerApp& app) : QDialog(&app, Qt::Window), app_(app) {
-    setObjectName("collectionExcelPreview");
-    setWindowTitle(qs(ui_text("Koleksiyon Excel • Önizleme")));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(1380, 720);
-    setMinimumSize(980, 520);
     const auto guarded = [this](std::function<void()> fn) { return guard_callback(this, "Hata", std::move(fn)); };
+    const PreviewFrame frame =
+        start_preview_window(this, {"collectionExcelPreview", "Koleksiyon Excel • Önizleme", 1380, 720, 980, 520});
+    count_label = frame.summary;
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(6);
-    count_label = add_preview_heading(this, column);
-
-    auto* content = new QWidget(this);
-    auto* content_row = new QHBoxLayout(content);
-    content_row->setContentsMargins(0, 0, 0, 0);
-    model_ = new CollectionPlanModel(this);
-    table = new UnitWheelTreeView(content);
+    model_ = new PreviewRowsModel(this, PREVIEW_LABELS, false);
+    table = new UnitWheelTreeView(this);
     table->setObjectName("collectionExcelPreviewTable");
     table->setModel(model_);
-    configure_preview_list(table);
-    QObject::connect(table, &QTreeView::doubleClicked, this, guarded([this] { edit_selected(); }));
-    content_row->addWidget(table, 1);
-    _excel_preview_help_box(content);
-    column->addWidget(content, 1);
+    add_preview_list(this, frame.column, table, guarded([this] { edit_selected(); }));
 
     const PreviewButtons buttons =
-        add_preview_buttons(this, column, guarded([this] { edit_selected(); }), guarded([this] { skip_selected(); }),
+        add_preview_buttons(this, frame.column, guarded([this] { edit_selected(); }), guarded([this] { skip_selected(); }),
                             guarded([this] { _stage_collection_excel_changes_for_app(app_, this); }));
     edit_btn = buttons.edit;
     skip_btn = buttons.skip;
@@ -164,11 +97,9 @@ CollectionExcelPreview::CollectionExcelPreview(ManagerApp& app) : QDialog(&app, 
     stage_btn = buttons.stage;
     stage_btn->setObjectName("collectionExcelStage");
     rebuild();
-    table->header()->resizeSection(0, 90);
-    table->header()->resizeSection(1, 210);
-    for (std::size_t i = 0; i < PREVIEW_LABELS.size(); ++i) {
-        table->header()->resizeSection(static_cast<int>(i) + 2, is_long_column(PREVIEW_LABELS[i]) ? 280 : 170);
-    }
+    std::vector<int> widths;
+    for (const auto& label : PREVIEW_LABELS) widths.push_back(is_long_column(label) ? 280 : 170);
+    size_preview_columns(table, 210, widths);
 }
 
 int CollectionExcelPreview::selected_index() const {
@@ -189,7 +120,7 @@ void CollectionExcelPreview::rebuild() {
         showinfo(&app_, "Excel önizleme", "Shopify'a göre gerçek bir değişiklik bulunamadı.");
         return;
     }
-    std::vector<CollectionPlanModel::Row> rows;
+    std::vector<PreviewRow> rows;
     std::size_t created = 0;
     for (const auto& item : app_.excel_plan) {
         if (!item.is_object()) continue;
@@ -216,74 +147,37 @@ void CollectionExcelPreview::skip_selected() {
     rebuild();
 }
 
-CollectionRowEditor::CollectionRowEditor(ManagerApp& app, int index, CollectionExcelPreview* preview)
-    : QDialog(preview ? static_cast<QWidget*>(preview) : &app, Qt::Window), app_(app), index_(index), preview_(preview) {
-    setObjectName("collectionRowEditor");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::ApplicationModal);
+namespace {
+
+std::string row_editor_title(ManagerApp& app, int index) {
     const json::object* item = plan_item(app, index);
-    setWindowTitle(qs(ui_text(item ? json::get_string(*item, "title") : std::string()) + " • " +
-                      ui_text("Excel Satırı")));
-    resize(1220, 360);
-    setMinimumSize(850, 300);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->addWidget(text_label(this, ui_text("excel.preview.row_editor_hint"), TL_TEXT, nullptr, 11, true));
-    table = new QTableWidget(1, static_cast<int>(COLLECTION_EXCEL_COLUMNS.size()), this);
-    table->setObjectName("collectionRowEditorTable");
-    for (std::size_t c = 0; c < COLLECTION_EXCEL_COLUMNS.size(); ++c) {
-        const std::string& label = COLLECTION_EXCEL_COLUMNS[c].label;
-        auto* heading = new QTableWidgetItem(qs(ui_text(label)));
-        heading->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        table->setHorizontalHeaderItem(static_cast<int>(c), heading);
-        table->setColumnWidth(static_cast<int>(c), is_long_column(label) ? 260 : 150);
-    }
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->setStretchLastSection(false);
-    table->verticalHeader()->setVisible(false);
-    QObject::connect(table, &QTableWidget::cellDoubleClicked, this,
-                     [this](int, int c) { guard_callback(this, "Düzenleme", [this, c] { edit_cell(c); })(); });
-    column->addWidget(table, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_btn = make_button(this, "common.cancel", [this] { close(); });
-    save_btn = make_button(this, "common.save", guard_callback(this, "Düzenleme", [this] { save(); }), "Primary.TButton");
-    buttons->addWidget(cancel_btn);
-    buttons->addWidget(save_btn);
-    column->addLayout(buttons);
-    if (item) {
-        row_ = json::get_object(*item, "source_row");
-        left_out_ = json::get_array(*item, "left_out");
-    }
-    show_row();
+    return ui_text(item ? json::get_string(*item, "title") : std::string());
 }
 
-void CollectionRowEditor::show_row() {
-    const json::object& row = row_;
-    for (std::size_t c = 0; c < COLLECTION_EXCEL_COLUMNS.size(); ++c) {
-        const std::string text = text::trim_space(json::get_string(row, COLLECTION_EXCEL_COLUMNS[c].label));
-        table->setItem(0, static_cast<int>(c), new QTableWidgetItem(qs(text)));
-    }
+RowEditorLook row_editor_look() {
+    return {.object_name = "collectionRowEditor",
+            .table_name = "collectionRowEditorTable",
+            .hint = "excel.preview.row_editor_hint",
+            .width = 1220,
+            .height = 360,
+            .minimum_width = 850,
+            .minimum_height = 300,
+            .columns = &COLLECTION_EXCEL_COLUMNS,
+            .column_width = [](const std::string& label) { return is_long_column(label) ? 260 : 150; },
+            .editable = [](const std::string& label) { return !is_reference_column(label); },
+            .read_only_text = "runtime.readonly_reference_field",
+            .several_lines = is_long_column,
+            .trim_before_edit = true,
+            .save_first = false,
+            .tall_row = false};
 }
 
-void CollectionRowEditor::edit_cell(int column) {
-    if (column < 0 || column >= static_cast<int>(COLLECTION_EXCEL_COLUMNS.size())) return;
-    const std::string& label = COLLECTION_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label;
-    if (is_reference_column(label)) {
-        showinfo(this, "common.readonly", ui_text("runtime.readonly_reference_field", {{"field", ui_text(label)}}));
-        return;
-    }
-    const std::optional<std::string> edited = _ask_preview_edit(
-        app_, this, ui_text(label), text::trim_space(json::get_string(row_, label)), is_long_column(label));
-    if (!edited) return;
-    row_[label] = *edited;
-    json::array left_out;
-    for (const auto& l : left_out_) {
-        if (json::text_of(l) != label) left_out.push_back(l);  // a typed value is an edit
-    }
-    left_out_ = std::move(left_out);
-    show_row();
-}
+}  // namespace
+
+CollectionRowEditor::CollectionRowEditor(ManagerApp& app, int index, CollectionExcelPreview* preview)
+    : WorkbookRowEditor(app, preview, row_editor_title(app, index), row_editor_look(), plan_item(app, index)),
+      index_(index),
+      preview_(preview) {}
 
 bool CollectionRowEditor::save() {
     std::optional<CollectionPlanItem> item;

@@ -4,18 +4,18 @@
 // the staging of the rest into the pending collection changes.
 
 #include "catalog_core/base/json_io.h"
+#include "desktop/workbook/workbook_row_editor.h"
 
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
 class QTreeView;
 
 namespace tessellor {
 
 class ManagerApp;
-class CollectionPlanModel;
+class PreviewRowsModel;
 
 class CollectionExcelPreview : public QDialog {
     Q_OBJECT
@@ -40,33 +40,23 @@ public:
 
 private:
     ManagerApp& app_;
-    CollectionPlanModel* model_ = nullptr;
+    PreviewRowsModel* model_ = nullptr;
 };
 
 // The row editor of one plan item: a copy of its workbook row whose cells
-// are corrected one by one; saving builds the item again.
-class CollectionRowEditor : public QDialog {
+// are corrected one by one (a reference column only says so); saving builds
+// the item again.
+class CollectionRowEditor : public WorkbookRowEditor {
     Q_OBJECT
 public:
     CollectionRowEditor(ManagerApp& app, int index, CollectionExcelPreview* preview);
 
-    // Edits the cell of a column label (a reference column only says so).
-    void edit_cell(int column);
     // Builds the item from the edited row; false (the editor stays) when refused.
-    bool save();
-
-    QTableWidget* table = nullptr;
-    QPushButton* save_btn = nullptr;
-    QPushButton* cancel_btn = nullptr;
+    bool save() override;
 
 private:
-    void show_row();
-
-    ManagerApp& app_;
     int index_;
     CollectionExcelPreview* preview_;
-    json::object row_;       // the copy of the item's workbook row being edited
-    json::array left_out_;   // labels of cells the export left empty
 };
 
 // Opens the preview of excel_plan, closing an open one first; nullptr (and

@@ -5,6 +5,7 @@
 // button. An ordinary window: the main window stays usable while it is open.
 
 #include "catalog_core/base/json_io.h"
+#include "desktop/workbook/workbook_row_editor.h"
 
 #include <QDialog>
 
@@ -12,13 +13,12 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
 class QTreeView;
 
 namespace tessellor {
 
 class ManagerApp;
-class MediaPreviewModel;
+class PreviewRowsModel;
 
 class MediaExcelPreview : public QDialog {
     Q_OBJECT
@@ -43,34 +43,24 @@ public:
 
 private:
     ManagerApp& app_;
-    MediaPreviewModel* model_ = nullptr;
+    PreviewRowsModel* model_ = nullptr;
     std::vector<int> indices_;
 };
 
 // The row editor of one review item: a copy of its row whose file name and
-// ALT text are corrected; saving reviews the copy and opens the preview again.
-class MediaRowEditor : public QDialog {
+// ALT text are corrected (the columns that are not read back only say so);
+// saving reviews the copy and opens the preview again.
+class MediaRowEditor : public WorkbookRowEditor {
     Q_OBJECT
 public:
     MediaRowEditor(ManagerApp& app, int index, MediaExcelPreview* preview);
 
-    // Edits the cell of a column (the columns that are not read back only say so).
-    void edit_cell(int column);
     // Takes the reviewed copy; false (the editor stays open) when refused.
-    bool save();
-
-    QTableWidget* table = nullptr;
-    QPushButton* save_btn = nullptr;
-    QPushButton* cancel_btn = nullptr;
+    bool save() override;
 
 private:
-    void show_row();
-
-    ManagerApp& app_;
     int index_;
     MediaExcelPreview* preview_;
-    json::object row_;      // the copy of the item's row
-    json::array left_out_;  // labels of cells the export left empty
 };
 
 // Opens the preview of media_excel_review, closing an open one first;

@@ -3,19 +3,13 @@
 // before they are staged: a heading with the image's title and one row per
 // changed field with its current and new value. It is not modal.
 
-#include "catalog_core/pending/pending_types.h"
-
-#include <QWidget>
-
-class QTreeWidget;
+#include "desktop/changes/plan_change_window.h"
 
 namespace tessellor {
 
-class MediaPlanPreview : public QWidget {
+class MediaPlanPreview : public PlanChangeWindow {
 public:
     MediaPlanPreview(QWidget* parent, const PendingPlan& plan);
-
-    QTreeWidget* change_list = nullptr;
 };
 
 // Opens the window over parent and returns it (it deletes itself when closed).

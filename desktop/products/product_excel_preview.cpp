@@ -8,8 +8,6 @@
 #include "catalog_core/products/product_excel_review.h"
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/text/normalizers.h"
-#include "desktop/changes/excel_preview_help.h"
-#include "desktop/workbook/preview_window_parts.h"
 #include "desktop/changes/pending_controls.h"
 #include "desktop/products/product_excel_load.h"
 #include "desktop/products/product_excel_row_editor.h"
@@ -21,12 +19,10 @@
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
 #include "desktop/store/tenant_guards.h"
+#include "desktop/workbook/preview_rows_model.h"
+#include "desktop/workbook/preview_window_parts.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -85,18 +81,29 @@ bool replaces_rich_description(const ProductReviewItem& item) {
     return false;
 }
 
-std::vector<ProductPreviewModel::Row> preview_rows(const json::array& review) {
-    std::vector<ProductPreviewModel::Row> rows;
+// The labels of the preview's cells.
+std::vector<std::string> preview_labels() {
+    std::vector<std::string> labels;
+    for (int column : PREVIEW_PRODUCT_COLUMNS) labels.push_back(PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label);
+    return labels;
+}
+
+std::vector<PreviewRow> preview_rows(const json::array& review) {
+    std::vector<PreviewRow> rows;
     for (std::size_t i = 0; i < review.size(); ++i) {
         const ProductReviewItem& item = review[i].as_object();
         if (!review_item_changed(item)) continue;
-        ProductPreviewModel::Row row{static_cast<int>(i), {ui_text("excel.preview.changed"), review_item_changed_labels(item)}};
-        row.rich_description = replaces_rich_description(item);
-        if (row.rich_description) row.cells[1] += " ⚠";
+        PreviewRow row;
+        row.item = static_cast<int>(i);
+        row.colour = tl_color(CHANGED_BACKGROUND);
+        const bool rich_description = replaces_rich_description(item);
+        if (rich_description) row.hint = qs(rich_description_note());
+        row.cells = {qs(ui_text("excel.preview.changed")),
+                     qs(review_item_changed_labels(item) + (rich_description ? " ⚠" : ""))};
         const json::object& cells = json::get_object(item, "source_row");
-        for (int column : PREVIEW_PRODUCT_COLUMNS) {
-            const json::value* v = json::find(cells, PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label);
-            row.cells.push_back(v ? normalize_excel_text(*v) : std::string());
+        for (const std::string& label : preview_labels()) {
+            const json::value* v = json::find(cells, label);
+            row.cells.push_back(qs(v ? normalize_excel_text(*v) : std::string()));
         }
         rows.push_back(std::move(row));
     }
@@ -111,84 +118,34 @@ std::size_t changed_field_count(const json::array& review) {
 
 }  // namespace
 
-void ProductPreviewModel::set_rows(std::vector<Row> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-int ProductPreviewModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int ProductPreviewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2 + static_cast<int>(PREVIEW_PRODUCT_COLUMNS.size());
-}
-
-QVariant ProductPreviewModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    if (role == Qt::DisplayRole) return qs(row.cells[static_cast<std::size_t>(index.column())]);
-    if (role == Qt::BackgroundRole) return QBrush(QColor(CHANGED_BACKGROUND));
-    if (role == Qt::ToolTipRole && row.rich_description) return qs(rich_description_note());
-    if (role == Qt::TextAlignmentRole && index.column() == 0) return int(Qt::AlignCenter);
-    return {};
-}
-
-QVariant ProductPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section == 0) return qs(ui_text("Durum"));
-    if (section == 1) return qs(ui_text("excel.preview.changed_fields"));
-    const int column = PREVIEW_PRODUCT_COLUMNS[static_cast<std::size_t>(section - 2)];
-    return qs(ui_text(PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(column)].label));
-}
-
 ProductExcelPreview::ProductExcelPreview(ManagerApp& app) : QWidget(&app, Qt::Window), app_(app) {
-    setObjectName("productExcelPreview");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(qs(ui_text("Ürün Excel • Önizleme")));
-    resize(1420, 740);
-    setMinimumSize(1020, 520);
     const auto guarded = [this](std::function<void()> fn) { return guard_callback(this, TITLE, std::move(fn)); };
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(6);
+    const PreviewFrame frame = start_preview_window(this, {"productExcelPreview", "Ürün Excel • Önizleme", 1420, 740, 1020, 520});
     const json::array& review = app.product_excel_review;
-    std::vector<ProductPreviewModel::Row> rows = preview_rows(review);
-    summary = add_preview_heading(this, column);
+    std::vector<PreviewRow> rows = preview_rows(review);
+    summary = frame.summary;
     summary->setText(qs(ui_text("excel.preview.product_summary",
                                 {{"count", std::to_string(rows.size())}, {"fields", std::to_string(changed_field_count(review))}})));
     // Rows that would lose a description's formatting are marked and named.
-    if (std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.rich_description; })) {
+    if (std::any_of(rows.begin(), rows.end(), [](const PreviewRow& r) { return !r.hint.isEmpty(); })) {
         rich_note = text_label(this, "⚠ " + rich_description_note(), "#8a1c1c", nullptr, 9, false, 1300);
         rich_note->setWordWrap(true);
-        column->addWidget(rich_note);
+        frame.column->addWidget(rich_note);
     }
 
-    auto* content = new QWidget(this);
-    auto* content_row = new QHBoxLayout(content);
-    content_row->setContentsMargins(0, 0, 0, 0);
-    model = new ProductPreviewModel(this);
+    model = new PreviewRowsModel(this, preview_labels(), true);
     model->set_rows(std::move(rows));
-    list = new QTreeView(content);
+    list = new QTreeView(this);
     list->setObjectName("productExcelPreviewList");
     list->setModel(model);
-    configure_preview_list(list);
+    add_preview_list(this, frame.column, list, guarded([this] { edit_selected(); }));
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    list->header()->resizeSection(0, 90);
-    list->header()->resizeSection(1, 230);
-    for (std::size_t i = 0; i < PREVIEW_PRODUCT_COLUMNS.size(); ++i) {
-        const auto& label = PRODUCT_EXCEL_COLUMNS[static_cast<std::size_t>(PREVIEW_PRODUCT_COLUMNS[i])].label;
-        list->header()->resizeSection(static_cast<int>(i) + 2, column_width(label));
-    }
+    std::vector<int> widths;
+    for (const std::string& label : preview_labels()) widths.push_back(column_width(label));
+    size_preview_columns(list, 230, widths);
     list->viewport()->installEventFilter(new PreviewWheel(list));
-    connect(list, &QTreeView::doubleClicked, this, guarded([this] { edit_selected(); }));
-    content_row->addWidget(list, 1);
-    _excel_preview_help_box(content);
-    column->addWidget(content, 1);
 
-    const PreviewButtons buttons = add_preview_buttons(this, column, guarded([this] { edit_selected(); }),
+    const PreviewButtons buttons = add_preview_buttons(this, frame.column, guarded([this] { edit_selected(); }),
                                                        guarded([this] { skip_selected(); }), guarded([this] { stage(); }));
     edit_btn = buttons.edit;
     skip_btn = buttons.skip;

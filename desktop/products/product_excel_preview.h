@@ -3,7 +3,8 @@
 // their changed fields and values, the row editor, skipping a row, and
 // staging the plans into the pending product changes. Window thread only.
 
-#include <QAbstractTableModel>
+#include "desktop/workbook/preview_rows_model.h"
+
 #include <QWidget>
 
 #include <string>
@@ -21,28 +22,6 @@ class ManagerApp;
 // indexes into PRODUCT_EXCEL_COLUMNS.
 extern const std::vector<int> PREVIEW_PRODUCT_COLUMNS;
 
-// The changed review items: status, changed fields, the ten values.
-class ProductPreviewModel : public QAbstractTableModel {
-public:
-    struct Row {
-        int item = 0;                    // index into product_excel_review
-        std::vector<std::string> cells;  // 12 display texts
-        bool rich_description = false;   // a formatted description would become simple paragraphs
-    };
-
-    using QAbstractTableModel::QAbstractTableModel;
-    void set_rows(std::vector<Row> rows);
-    const std::vector<Row>& rows() const { return rows_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    std::vector<Row> rows_;
-};
-
 class ProductExcelPreview : public QWidget {
 public:
     explicit ProductExcelPreview(ManagerApp& app);
@@ -57,7 +36,7 @@ public:
     QLabel* summary = nullptr;
     QLabel* rich_note = nullptr;  // shown when a row would replace a formatted description
     QTreeView* list = nullptr;
-    ProductPreviewModel* model = nullptr;
+    PreviewRowsModel* model = nullptr;  // status, changed fields, the ten values
     QPushButton* edit_btn = nullptr;
     QPushButton* skip_btn = nullptr;
     QPushButton* close_btn = nullptr;

@@ -3,7 +3,6 @@
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
 #include "catalog_core/product_editor/category_field_edits.h"
-#include "desktop/changes/plan_change_window.h"
 
 namespace tessellor {
 namespace {
@@ -18,16 +17,12 @@ std::string shown_label(const std::string& label) {
 
 }  // namespace
 
-PlanPreviewWindow::PlanPreviewWindow(QWidget* parent, const PendingPlan& plan) : QWidget(parent, Qt::Window) {
-    setObjectName("productPlanPreview");
-    change_list = fill_plan_change_window(
-        this, plan, {"Seçili Ürün • Değişiklik Önizleme", "productPlanChanges", 960, 520, 900, {170, 340, 380}, shown_label});
-}
+PlanPreviewWindow::PlanPreviewWindow(QWidget* parent, const PendingPlan& plan)
+    : PlanChangeWindow(parent, "productPlanPreview", plan,
+                       {"Seçili Ürün • Değişiklik Önizleme", "productPlanChanges", 960, 520, 900, {170, 340, 380}, shown_label}) {}
 
 PlanPreviewWindow* open_plan_preview_window(QWidget* parent, const PendingPlan& plan) {
-    auto* window = new PlanPreviewWindow(parent, plan);
-    window->show();
-    return window;
+    return open_plan_change_window<PlanPreviewWindow>(parent, plan);
 }
 
 }  // namespace tessellor

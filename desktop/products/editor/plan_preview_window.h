@@ -3,19 +3,13 @@
 // before they are staged: a heading with the product's title and one row per
 // changed field with its current and new value. It is not modal.
 
-#include "catalog_core/pending/pending_types.h"
-
-#include <QWidget>
-
-class QTreeWidget;
+#include "desktop/changes/plan_change_window.h"
 
 namespace tessellor {
 
-class PlanPreviewWindow : public QWidget {
+class PlanPreviewWindow : public PlanChangeWindow {
 public:
     PlanPreviewWindow(QWidget* parent, const PendingPlan& plan);
-
-    QTreeWidget* change_list = nullptr;
 };
 
 // Opens the window over parent and returns it (it deletes itself when closed).
