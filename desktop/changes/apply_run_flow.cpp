@@ -8,6 +8,8 @@
 #include "desktop/shell/threading.h"
 #include "desktop/store/tenant_guards.h"
 
+#include <QWidget>
+
 namespace tessellor {
 
 void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<SecureBackendShopifyClient>& client,
@@ -31,6 +33,20 @@ void _confirm_store_session_for_app(ManagerApp& app, const std::shared_ptr<Secur
             }
             next();
         });
+    });
+}
+
+void _start_apply_run_for_app(ManagerApp& app, QWidget* preview, ApplyConfirm confirm) {
+    std::shared_ptr<SecureBackendShopifyClient> client;
+    try {
+        client = app.ensure_client();
+    } catch (const std::exception& e) {
+        showerror(&app, "Hata", e.what());
+        return;
+    }
+    QPointer<QWidget> kept_preview(preview);
+    _confirm_store_session_for_app(app, client, [client, kept_preview, confirm = std::move(confirm)] {
+        confirm(client, kept_preview);
     });
 }
 

@@ -92,15 +92,8 @@ void confirm_and_start(ManagerApp& app, const std::shared_ptr<SecureBackendShopi
     run.context = "product";
     run.backup_stem = "product_update_" + local_file_stamp_now();
     run.plans = std::move(plans);
-    auto outcome = std::make_shared<ProductApplyOutcome>();
-    _start_confirmed_apply_for_app(
-        app, client, std::move(run),
-        [outcome](const json::array& plans, const ApplyWriteSender& send, const ApplyRunReport& report,
-                  const std::filesystem::path& backup) {
-            *outcome = run_product_apply(plans, send, report);
-            outcome->backup = backup;
-        },
-        [&app, outcome] { finish_run(app, *outcome); });
+    _start_confirmed_apply_for_app<ProductApplyOutcome>(app, client, std::move(run), run_product_apply,
+                                                        [&app](ProductApplyOutcome& outcome) { finish_run(app, outcome); });
 }
 
 }  // namespace
@@ -109,15 +102,10 @@ void apply_product_pending_changes(ManagerApp& app, QWidget* preview) {
     // Every call replaces the marker, also one that stops before writing.
     app._tl_perf_product_marker = _capture_product_marker(app.product_pending);
     if (app.product_pending.empty() || _busy_operation_running_for_app(app)) return;
-    std::shared_ptr<SecureBackendShopifyClient> client;
-    try {
-        client = app.ensure_client();
-    } catch (const std::exception& e) {
-        showerror(&app, "Hata", e.what());
-        return;
-    }
-    QPointer<QWidget> kept_preview(preview);
-    _confirm_store_session_for_app(app, client, [&app, client, kept_preview] { confirm_and_start(app, client, kept_preview); });
+    _start_apply_run_for_app(app, preview, [&app](const std::shared_ptr<SecureBackendShopifyClient>& client,
+                                                  const QPointer<QWidget>& kept_preview) {
+        confirm_and_start(app, client, kept_preview);
+    });
 }
 
 }  // namespace tessellor
