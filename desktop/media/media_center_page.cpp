@@ -1,12 +1,8 @@
 #include "desktop/media/media_center_page.h"
 
 #include "catalog_core/base/constants.h"
-#include "catalog_core/i18n/ui_text.h"
-#include "desktop/lists/list_proxy.h"
-#include "desktop/lists/list_view.h"
 #include "desktop/media/media_centre.h"
 #include "desktop/media/thumbnail_view.h"
-#include "desktop/seo/score_header.h"
 #include "desktop/shell/centre_widgets.h"
 #include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/i18n_widgets.h"
@@ -15,18 +11,15 @@
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
 #include "desktop/shell/threading.h"
-#include "desktop/shell/widget_behaviours.h"
 #include "desktop/shell/wrapping_row.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 
@@ -47,14 +40,10 @@ QLabel* field_label(QWidget* parent, const std::string& text) {
 
 }  // namespace
 
-MediaCenterPage::MediaCenterPage(ManagerApp& app, QWidget* parent) : QWidget(parent) {
-    setObjectName("tlContent");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+MediaCenterPage::MediaCenterPage(ManagerApp& app, QWidget* parent) : CentrePage(parent) {
     build_banner(app);
     build_actions(app);
-    build_progress(app);
+    layout()->addWidget(build_progress_strip(app, this, "mediaProgress"));
     build_panes(app);
 }
 
@@ -79,11 +68,7 @@ void MediaCenterPage::build_actions(ManagerApp& app) {
     lines->setSpacing(6);
     auto* first = new QWidget(holder);
     auto* row = new WrappingRowLayout(first, 8);
-    sync_button = make_button(first, "⟳ Shopify ile Senkronize Et",
-                              guard_command(app, "Hata", [&app] { load_media(app); }));
-    row->add_widget(fixed_width(sync_button));
-    app.media_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    row->add_widget(bound_elided_label(first, *app.media_sync_var, "#666666", false), 1);
+    sync_button = add_sync_commands(app, first, row, app.media_sync_var, [&app] { load_media(app); }, 1);
     export_button = hooked_button(app, first, "Seçilileri Excel'e Aktar", &MediaState::export_media_excel);
     row->add_widget(fixed_width(export_button));
     suggested_export_button =
@@ -95,47 +80,25 @@ void MediaCenterPage::build_actions(ManagerApp& app) {
 
     auto* second = new QWidget(holder);
     row = new WrappingRowLayout(second, 8);
-    auto* apply = make_button(second, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
-                              guard_command(app, "Hata", [&app] { app.apply_media_pending_changes(); }),
-                              "Primary.TButton");
-    apply->setObjectName("mediaApply");
-    apply->setEnabled(false);
-    app.apply_media_pending_btn = apply;
-    row->add_widget(fixed_width(apply));
-    auto* discard = make_button(second, "DEĞİŞİKLİKLERDEN VAZGEÇ",
-                                guard_command(app, "Hata", [&app] { discard_media_changes(app); }), "Danger.TButton");
-    discard->setObjectName("mediaDiscard");
-    discard->setEnabled(false);
-    app.discard_media_pending_btn = discard;
-    row->add_widget(fixed_width(discard));
+    add_pending_commands(
+        app, second, row, [&app] { app.apply_media_pending_changes(); }, [&app] { discard_media_changes(app); },
+        app.apply_media_pending_btn, app.discard_media_pending_btn);
+    app.apply_media_pending_btn->setObjectName("mediaApply");
+    app.discard_media_pending_btn->setObjectName("mediaDiscard");
     open_focused_button = make_button(second, "Odaktaki Görseli Aç",
                                       guard_command(app, "Görsel", [&app] { open_selected_media(app); }));
     row->add_widget(fixed_width(open_focused_button));
-    auto* counter = bound_elided_label(second, app.media_visible_var, TL_TEXT, true);
-    counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->add_widget(counter, 1);
+    add_shown_count(second, row, app.media_visible_var, 1);
     lines->addWidget(second);
     layout()->addWidget(holder);
 }
 
-void MediaCenterPage::build_progress(ManagerApp& app) {
-    layout()->addWidget(build_progress_strip(app, this, "mediaProgress"));
-}
-
 void MediaCenterPage::build_panes(ManagerApp& app) {
-    split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
+    start_split();
     split->addWidget(build_left_pane(app, split));
-    split->addWidget(build_right_pane(app, split));
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 5);
-    // The list starts as wide as its columns but at most half the room (the
-    // editor needs the other half); room gained or lost later is shared 3 : 5.
-    int list_width = media_tree->verticalScrollBar()->sizeHint().width() + 2 * media_tree->frameWidth() + 6;
-    for (const auto& column : model->columns()) list_width += column.width;
-    constexpr int ROOM = 1130;  // the page's width in the window's first size
-    split->setSizes({std::min(list_width, ROOM / 2), ROOM - std::min(list_width, ROOM / 2)});
-    static_cast<QBoxLayout*>(layout())->addWidget(split, 1);
+    split->addWidget(build_editor_pane(app, split, "media", "media.select_prompt", "media.seo_score.badge",
+                                       [this, &app](QWidget* pane) { return build_editor(app, pane); }));
+    place_split(media_tree, *model);
 }
 
 QWidget* MediaCenterPage::build_left_pane(ManagerApp& app, QWidget* parent) {
@@ -144,95 +107,35 @@ QWidget* MediaCenterPage::build_left_pane(ManagerApp& app, QWidget* parent) {
     column->setContentsMargins(0, 0, 6, 0);
     column->setSpacing(6);
 
+    // The detailed filters open inside the search frame, under its row.
     auto* search = make_label_frame(pane, "Ara");
     auto* search_column = new QVBoxLayout(search);
     search_column->setContentsMargins(7, 4, 7, 7);
     search_column->setSpacing(6);
     auto* search_holder = new QWidget(search);
-    auto* search_row = row_layout(search_holder);
-    search_row->addWidget(make_label(search_holder, "Ara"));
-    search_entry = new QLineEdit(search_holder);
-    search_entry->setObjectName("mediaSearch");
-    search_entry->setText(qs(app.media_search_var.get()));
-    QObject::connect(search_entry, &QLineEdit::textEdited, search_entry, [&app](const QString& text) {
-        app.media_search_var.set(ss(text));
-        _debounced_ui_call_for_app(app, "media-search", [&app] { _apply_media_filters_for_app(app); });
-    });
-    app.media_search_var.subscribe(search_entry, [entry = search_entry](const std::string& v) {
-        if (ss(entry->text()) != v) entry->setText(qs(v));
-    });
-    search_row->addWidget(search_entry, 1);
-    filter_toggle = make_button(search_holder, "Detaylı Filtreler", [&app] { _toggle_detail_filters(app, "media"); });
-    search_row->addWidget(filter_toggle);
+    build_search_row(app, search_holder,
+                     {"mediaSearch", &app.media_search_var, "media-search", [&app] { _apply_media_filters_for_app(app); },
+                      "media"});
     search_column->addWidget(search_holder);
-    filter_details = build_filters(app, search);
-    filter_details->setVisible(false);
-    app._detail_filters["media"] = {false, filter_details, filter_toggle};
-    search_column->addWidget(filter_details);
+    search_column->addWidget(attach_detail_filters(app, "media", build_filters(app, search)));
     column->addWidget(search);
-
-    auto* ticks = new QWidget(pane);
-    auto* tick_row = row_layout(ticks);
-    select_visible_button = make_button(ticks, "Görünenleri Seç", [&app] { select_visible_media(app); });
-    clear_selection_button = make_button(ticks, "Seçimi Temizle", [&app] { clear_media_selection(app); });
-    tick_row->addWidget(select_visible_button);
-    tick_row->addWidget(clear_selection_button);
-    tick_row->addStretch(1);
-    tick_row->addWidget(bound_label(ticks, app.media_selection_var, TL_TEXT, true));
-    column->addWidget(ticks);
+    column->addWidget(build_tick_row(
+        pane, app.media_selection_var, [&app] { select_visible_media(app); }, [&app] { clear_media_selection(app); }));
 
     model = make_media_list_model(this);
-    proxy = new ListProxy(this);
-    proxy->setSourceModel(model);
-    media_tree = make_list_view(pane, proxy);
-    media_tree->setObjectName("mediaTree");
-    install_tick_click(media_tree);
+    media_tree = build_ticked_list(pane, model, "mediaTree");
     column->addWidget(media_tree, 1);
     return pane;
 }
 
 QWidget* MediaCenterPage::build_filters(ManagerApp& app, QWidget* parent) {
-    auto* frame = new QWidget(parent);
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
-    const struct {
-        const char* label;
-        TextVar* var;
-        const std::vector<std::string>* values;
-        QComboBox** combo;
-    } rows[] = {
-        {"Durum", &app.media_filter_var, &STATUS_CHOICES, &status_combo},
-        {"SEO Puanı", &app.media_score_filter_var, &SCORE_CHOICES, &score_combo},
-    };
-    int r = 0;
-    for (const auto& row : rows) {
-        auto* label = make_label(frame, row.label);
-        label->setFixedWidth(label->fontMetrics().averageCharWidth() * 11);
-        grid->addWidget(label, r, 0);
-        QComboBox* combo = make_combobox(frame, *row.values, row.var);
-        QObject::connect(combo, &QComboBox::activated, combo,
-                         guard_command(app, "Hata", [&app] { _apply_media_filters_for_app(app); }));
-        grid->addWidget(combo, r, 1);
-        *row.combo = combo;
-        ++r;
-    }
-    grid->setColumnStretch(1, 1);
-    reset_filters_button = make_button(frame, "Filtreleri Temizle", [&app] { reset_media_filters(app); });
-    grid->addWidget(reset_filters_button, r, 0, 1, 2);
-    return frame;
-}
-
-QWidget* MediaCenterPage::build_right_pane(ManagerApp& app, QWidget* parent) {
-    auto* pane = new QWidget(parent);
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(6, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(_create_seo_score_header(app, pane, "media", "media.select_prompt", "media.seo_score.badge"));
-    editor_frame = build_editor(app, pane);
-    column->addWidget(editor_frame, 1);
-    return pane;
+    const FilterGrid grid =
+        build_filter_grid(app, parent, {0, 0, 0, 0},
+                          {{"Durum", &app.media_filter_var, &STATUS_CHOICES, &status_combo},
+                           {"SEO Puanı", &app.media_score_filter_var, &SCORE_CHOICES, &score_combo}},
+                          [&app] { _apply_media_filters_for_app(app); }, [&app] { reset_media_filters(app); });
+    reset_filters_button = grid.reset_button;
+    return grid.frame;
 }
 
 QGroupBox* MediaCenterPage::build_editor(ManagerApp& app, QWidget* parent) {

@@ -9,54 +9,35 @@
 #include "catalog_core/media/media_list_rows.h"
 #include "desktop/lists/list_build.h"
 #include "desktop/media/media_list_model.h"
-
-#include <QWidget>
+#include "desktop/shell/centre_page.h"
 
 #include <memory>
 #include <string>
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSplitter;
 class QTreeView;
 
 namespace tessellor {
 
-class ListProxy;
-class ListSelectionKeeper;
 class ManagerApp;
 class ThumbnailView;
 
-class MediaCenterPage : public QWidget {
+class MediaCenterPage : public CentrePage {
 public:
     MediaCenterPage(ManagerApp& app, QWidget* parent);
 
     MediaListModel* model = nullptr;
-    ListProxy* proxy = nullptr;
     QTreeView* media_tree = nullptr;
-    ListSelectionKeeper* selection = nullptr;
 
-    QPushButton* sync_button = nullptr;
-    QPushButton* export_button = nullptr;
     QPushButton* suggested_export_button = nullptr;
-    QPushButton* load_excel_button = nullptr;
     QPushButton* open_focused_button = nullptr;
-    QLineEdit* search_entry = nullptr;
-    QPushButton* filter_toggle = nullptr;
-    QWidget* filter_details = nullptr;
-    QComboBox* status_combo = nullptr;
-    QComboBox* score_combo = nullptr;
     QPushButton* reset_filters_button = nullptr;
-    QPushButton* select_visible_button = nullptr;
-    QPushButton* clear_selection_button = nullptr;
-    QSplitter* split = nullptr;
 
-    // The editor.
-    QGroupBox* editor_frame = nullptr;
+    // The editor (in editor_frame).
     QLabel* product_label = nullptr;
     QLineEdit* filename_entry = nullptr;
     QPlainTextEdit* alt_text = nullptr;
@@ -91,11 +72,9 @@ public:
 private:
     void build_banner(ManagerApp& app);
     void build_actions(ManagerApp& app);
-    void build_progress(ManagerApp& app);
     void build_panes(ManagerApp& app);
     QWidget* build_left_pane(ManagerApp& app, QWidget* parent);
     QWidget* build_filters(ManagerApp& app, QWidget* parent);
-    QWidget* build_right_pane(ManagerApp& app, QWidget* parent);
     QGroupBox* build_editor(ManagerApp& app, QWidget* parent);
 };
 

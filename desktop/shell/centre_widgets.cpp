@@ -1,9 +1,11 @@
 #include "desktop/shell/centre_widgets.h"
 
 #include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
+#include "desktop/shell/wrapping_row.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -35,6 +37,36 @@ QLabel* bound_elided_label(QWidget* parent, TextVar& var, const char* colour, bo
 QPushButton* fixed_width(QPushButton* button) {
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
+}
+
+QPushButton* add_sync_commands(ManagerApp& app, QWidget* holder, WrappingRowLayout* row,
+                               std::unique_ptr<TextVar>& last_sync, std::function<void()> sync, int note_stretch) {
+    auto* button = make_button(holder, "⟳ Shopify ile Senkronize Et", guard_command(app, "Hata", std::move(sync)));
+    row->add_widget(fixed_width(button));
+    last_sync = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
+    row->add_widget(bound_elided_label(holder, *last_sync, "#666666", false), note_stretch);
+    return button;
+}
+
+void add_pending_commands(ManagerApp& app, QWidget* holder, WrappingRowLayout* row, std::function<void()> apply,
+                          std::function<void()> discard, QPointer<QPushButton>& apply_slot,
+                          QPointer<QPushButton>& discard_slot) {
+    auto* apply_button = make_button(holder, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
+                                     guard_command(app, "Hata", std::move(apply)), "Primary.TButton");
+    apply_button->setEnabled(false);
+    apply_slot = apply_button;
+    row->add_widget(fixed_width(apply_button));
+    auto* discard_button =
+        make_button(holder, "DEĞİŞİKLİKLERDEN VAZGEÇ", guard_command(app, "Hata", std::move(discard)), "Danger.TButton");
+    discard_button->setEnabled(false);
+    discard_slot = discard_button;
+    row->add_widget(fixed_width(discard_button));
+}
+
+void add_shown_count(QWidget* holder, WrappingRowLayout* row, TextVar& count, int stretch) {
+    auto* label = bound_elided_label(holder, count, TL_TEXT, true);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->add_widget(label, stretch);
 }
 
 QWidget* build_progress_strip(ManagerApp& app, QWidget* parent, const char* bar_name) {

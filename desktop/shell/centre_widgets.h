@@ -2,22 +2,28 @@
 // Small widgets the catalog centres build their action rows and strips
 // from: a row layout without margins, labels that follow a text variable,
 // buttons that keep the width of their text, buttons whose command is a
-// plug-in point, and the progress strip bound to the activity progress.
+// plug-in point, the commands every centre's action row has (synchronise,
+// write and discard the pending changes, the count of shown rows), and the
+// progress strip bound to the activity progress.
 
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/observable.h"
 #include "desktop/shell/threading.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QHBoxLayout;
 class QLabel;
 
 namespace tessellor {
+
+class WrappingRowLayout;
 
 QHBoxLayout* row_layout(QWidget* holder, int spacing = 6);
 // A label showing a variable, bold when asked.
@@ -27,6 +33,21 @@ QLabel* bound_label(QWidget* parent, TextVar& var, const char* colour, bool bold
 QLabel* bound_elided_label(QWidget* parent, TextVar& var, const char* colour, bool bold);
 // A button of an action row keeps the width of its text.
 QPushButton* fixed_width(QPushButton* button);
+
+// The synchronisation command and, after it, the note of the last
+// synchronisation (made here, "never" until one ends), which takes its
+// stretch of the room left on the line.
+QPushButton* add_sync_commands(ManagerApp& app, QWidget* holder, WrappingRowLayout* row,
+                               std::unique_ptr<TextVar>& last_sync, std::function<void()> sync, int note_stretch);
+// The commands that write the centre's pending changes to Shopify and
+// discard them, disabled until changes wait; the window keeps them in its
+// slots (the pending controls enable them).
+void add_pending_commands(ManagerApp& app, QWidget* holder, WrappingRowLayout* row, std::function<void()> apply,
+                          std::function<void()> discard, QPointer<QPushButton>& apply_slot,
+                          QPointer<QPushButton>& discard_slot);
+// The count of shown rows, bold and aligned right, on the rest of the line.
+void add_shown_count(QWidget* holder, WrappingRowLayout* row, TextVar& count, int stretch);
+
 // The progress bar (0 to 100) and the 38-character status label of the
 // shared activity progress, in one row.
 QWidget* build_progress_strip(ManagerApp& app, QWidget* parent, const char* bar_name);
