@@ -6,6 +6,7 @@
 // still exists. A failed build leaves the list as it was and says why in the
 // status line.
 
+#include "desktop/lists/redraw_timing.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/threading.h"
 
@@ -13,6 +14,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -78,6 +80,19 @@ void build_list_on_worker(ManagerApp& app, QObject* receiver, ListBuildTicket& t
             });
         }
     });
+}
+
+// The same, timed as a redraw of `list` from this call to the installation
+// of its rows (a slow one is noted in the status line).
+template <class Result>
+void build_timed_list_on_worker(ManagerApp& app, QObject* receiver, ListBuildTicket& ticket, std::string list,
+                                std::function<Result()> build, std::function<void(Result&&)> install) {
+    build_list_on_worker<Result>(app, receiver, ticket, std::move(build),
+                                 [&app, list = std::move(list), install = std::move(install),
+                                  started = std::chrono::steady_clock::now()](Result&& result) {
+                                     install(std::move(result));
+                                     note_redraw_time(app, list, started);
+                                 });
 }
 
 }  // namespace tessellor

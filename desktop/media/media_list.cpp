@@ -6,8 +6,8 @@
 #include "desktop/changes/pending_controls.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/list_view.h"
+#include "desktop/lists/record_list_build.h"
 #include "desktop/lists/selection_keeper.h"
-#include "desktop/lists/redraw_timing.h"
 #include "desktop/media/media_center_page.h"
 #include "desktop/media/media_centre.h"
 #include "desktop/media/media_editor_fill.h"
@@ -26,23 +26,10 @@ struct BuiltRows {
     MediaListMetrics metrics;
 };
 
-// What a build may read: of each staged plan, only its payload.
-std::shared_ptr<const PendingMap> plans_snapshot(const PendingMap& pending) {
-    auto plans = std::make_shared<PendingMap>();
-    plans->reserve(pending.size());
-    for (const auto& entry : pending) {
-        if (!entry.value().is_object()) continue;
-        (*plans)[entry.key()] = json::object{{"payload", json::get_object(entry.value().get_object(), "payload")}};
-    }
-    return plans;
-}
-
 void show_counters(ManagerApp& app) {
     MediaCenterPage* page = app.media_page;
     if (!page) return;
-    app.media_visible_var.set(ui_text("Gösterilen:") + " " + std::to_string(page->proxy->rowCount()) + " / " +
-                              std::to_string(app.media_items.size()) + " • " + std::to_string(page->pending_images) +
-                              " " + ui_text("değişiklik bekliyor"));
+    app.media_visible_var.set(shown_count_text(page->proxy->rowCount(), app.media_items.size(), page->pending_images));
 }
 
 void show_metrics(ManagerApp& app, const MediaListMetrics& m) {
@@ -88,23 +75,17 @@ void refresh_media_list(ManagerApp& app) {
     MediaCenterPage* page = app.media_page;
     if (!page) return;
     page->pending_images = app.media_pending.size();
-    auto stored = std::make_shared<const RecordList>(app.media_items);
-    auto plans = plans_snapshot(app.media_pending);
-    auto memo = page->row_memo;
-    build_list_on_worker<BuiltRows>(
-        app, page, page->builds,
-        [stored, plans, memo] {
-            MediaListBuild build = build_media_list_rows(*stored, *plans, *memo);
+    build_timed_list_on_worker<BuiltRows>(
+        app, page, page->builds, "refresh_media_list",
+        [input = record_list_input(app.media_items, app.media_pending), memo = page->row_memo] {
+            MediaListBuild build = build_media_list_rows(*input.stored, *input.plans, *memo);
             BuiltRows built;
             built.context = std::move(build.context);
             built.metrics = build.metrics;
             built.rows = MediaListModel::prepare(std::move(build.rows), media_list_columns());
             return built;
         },
-        [&app, started = std::chrono::steady_clock::now()](BuiltRows&& built) {
-            install_rows(app, std::move(built));
-            note_redraw_time(app, "refresh_media_list", started);
-        });
+        [&app](BuiltRows&& built) { install_rows(app, std::move(built)); });
     show_counters(app);
     _update_pending_controls(app, "media");
 }
@@ -152,23 +133,11 @@ std::vector<std::string> selected_media_ids(const ManagerApp& app) {
 }
 
 RecordList _visible_media(const ManagerApp& app) {
-    RecordList shown;
-    if (!app.media_page) return shown;
-    for (const auto& id : app.media_page->proxy->shown_ids()) {
-        if (const auto found = app.media_by_id.find(id); found != app.media_by_id.end()) shown.push_back(found->second);
-    }
-    return shown;
+    return app.media_page ? shown_records(*app.media_page->proxy, app.media_by_id) : RecordList{};
 }
 
 RecordList _selected_media(const ManagerApp& app) {
-    RecordList ticked;
-    if (!app.media_page) return ticked;
-    const auto& ids = app.media_page->model->ticked_ids();
-    if (ids.empty()) return ticked;
-    for (const auto& image : app.media_items) {
-        if (image && ids.count(json::get_string(*image, "id"))) ticked.push_back(image);
-    }
-    return ticked;
+    return app.media_page ? ticked_records(*app.media_page->model, app.media_items) : RecordList{};
 }
 
 bool open_media_in_centre(ManagerApp& app, const std::string& image_id) {

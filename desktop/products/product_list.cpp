@@ -8,16 +8,14 @@
 #include "catalog_core/text/normalizers.h"
 #include "desktop/changes/pending_controls.h"
 #include "desktop/lists/list_proxy.h"
+#include "desktop/lists/record_list_build.h"
 #include "desktop/lists/selection_keeper.h"
-#include "desktop/lists/redraw_timing.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/seo/score_header.h"
 #include "desktop/shell/manager_app.h"
 
 #include <QHeaderView>
 #include <QTreeView>
-
-#include <unordered_set>
 
 namespace tessellor {
 
@@ -28,24 +26,10 @@ struct BuiltRows {
     ProductListMetrics metrics;
 };
 
-// What a build may read: the stored list (shared immutable records) and,
-// of each staged plan, only its payload.
-std::shared_ptr<const PendingMap> plans_snapshot(const PendingMap& pending) {
-    auto plans = std::make_shared<PendingMap>();
-    plans->reserve(pending.size());
-    for (const auto& entry : pending) {
-        if (!entry.value().is_object()) continue;
-        (*plans)[entry.key()] = json::object{{"payload", json::get_object(entry.value().get_object(), "payload")}};
-    }
-    return plans;
-}
-
 void show_counters(ManagerApp& app) {
     ProductCenterPage* page = app.product_page;
     if (!page) return;
-    app.product_visible_var.set(ui_text("Gösterilen:") + " " + std::to_string(page->proxy->rowCount()) + " / " +
-                                std::to_string(app.products.size()) + " • " + std::to_string(page->pending_records) +
-                                " " + ui_text("değişiklik bekliyor"));
+    app.product_visible_var.set(shown_count_text(page->proxy->rowCount(), app.products.size(), page->pending_records));
 }
 
 void show_metrics(ManagerApp& app, const ProductListMetrics& m) {
@@ -57,13 +41,17 @@ void show_metrics(ManagerApp& app, const ProductListMetrics& m) {
     v[4].set(std::to_string(m.seo_missing));
 }
 
-// The selected product's score as it is now (its row may have changed).
-void show_selected_score(ManagerApp& app) {
-    ProductCenterPage* page = app.product_page;
-    const std::string& id = page->selection->selected_id();
+// The selected stored product with its pending change laid over; nothing
+// without one.
+RecordPtr selected_product(const ManagerApp& app) {
+    const std::string& id = app.product_page->selection->selected_id();
     const auto stored = app.product_by_id.find(id);
-    if (id.empty() || stored == app.product_by_id.end()) return;
-    const RecordPtr effective = _product_with_pending(stored->second, app.product_pending);
+    if (id.empty() || stored == app.product_by_id.end()) return nullptr;
+    return _product_with_pending(stored->second, app.product_pending);
+}
+
+// The product's score as it is with its pending change laid over.
+void show_score_of(ManagerApp& app, const RecordPtr& effective) {
     const std::string title = json::get_string(*effective, "title");
     _render_seo_score_panel(app, "product", title.empty() ? "—" : title, *cached_product_score(*effective));
 }
@@ -75,7 +63,10 @@ void install_rows(ManagerApp& app, BuiltRows&& built) {
     show_metrics(app, built.metrics);
     show_counters(app);
     page->selection->check_now();
-    if (!kept.empty() && page->selection->selected_id() == kept) show_selected_score(app);
+    if (kept.empty() || page->selection->selected_id() != kept) return;
+    // The same product is still selected: its score as it is now (its row
+    // may have changed).
+    if (const RecordPtr effective = selected_product(app)) show_score_of(app, effective);
 }
 
 ProductSortChoice current_order(const ManagerApp& app) {
@@ -89,22 +80,16 @@ void refresh_product_list(ManagerApp& app) {
     ProductCenterPage* page = app.product_page;
     if (!page) return;
     page->pending_records = changed_record_ids(app.product_pending).size();
-    auto stored = std::make_shared<const RecordList>(app.products);
-    auto plans = plans_snapshot(app.product_pending);
-    auto memo = page->row_memo;
-    build_list_on_worker<BuiltRows>(
-        app, page, page->builds,
-        [stored, plans, memo] {
+    build_timed_list_on_worker<BuiltRows>(
+        app, page, page->builds, "refresh_product_list",
+        [input = record_list_input(app.products, app.product_pending), memo = page->row_memo] {
             BuiltRows built;
-            auto rows = build_product_list_rows(*stored, *plans, *memo);
+            auto rows = build_product_list_rows(*input.stored, *input.plans, *memo);
             built.metrics = product_list_metrics(rows);
             built.rows = ProductListModel::prepare(std::move(rows), product_list_columns());
             return built;
         },
-        [&app, started = std::chrono::steady_clock::now()](BuiltRows&& built) {
-            install_rows(app, std::move(built));
-            note_redraw_time(app, "refresh_product_list", started);
-        });
+        [&app](BuiltRows&& built) { install_rows(app, std::move(built)); });
     show_counters(app);
     _update_pending_controls(app, "product");
 }
@@ -157,35 +142,19 @@ void clear_product_selection(ManagerApp& app) {
 }
 
 void on_product_select(ManagerApp& app, bool load_details) {
-    ProductCenterPage* page = app.product_page;
-    if (!page) return;
-    const std::string& id = page->selection->selected_id();
-    const auto stored = app.product_by_id.find(id);
-    if (id.empty() || stored == app.product_by_id.end()) return;
-    const RecordPtr effective = _product_with_pending(stored->second, app.product_pending);
+    if (!app.product_page) return;
+    const RecordPtr effective = selected_product(app);
+    if (!effective) return;
     if (app.fill_product_editor) app.fill_product_editor(effective, load_details);
-    const std::string title = json::get_string(*effective, "title");
-    _render_seo_score_panel(app, "product", title.empty() ? "—" : title, *cached_product_score(*effective));
+    show_score_of(app, effective);
 }
 
 RecordList _visible_products(const ManagerApp& app) {
-    RecordList shown;
-    if (!app.product_page) return shown;
-    for (const auto& id : app.product_page->proxy->shown_ids()) {
-        if (const auto found = app.product_by_id.find(id); found != app.product_by_id.end()) shown.push_back(found->second);
-    }
-    return shown;
+    return app.product_page ? shown_records(*app.product_page->proxy, app.product_by_id) : RecordList{};
 }
 
 RecordList _selected_products(const ManagerApp& app) {
-    RecordList ticked;
-    if (!app.product_page) return ticked;
-    const auto& ids = app.product_page->model->ticked_ids();
-    if (ids.empty()) return ticked;
-    for (const auto& product : app.products) {
-        if (product && ids.count(json::get_string(*product, "id"))) ticked.push_back(product);
-    }
-    return ticked;
+    return app.product_page ? ticked_records(*app.product_page->model, app.products) : RecordList{};
 }
 
 }  // namespace tessellor
