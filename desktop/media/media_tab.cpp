@@ -1,7 +1,5 @@
 // Page 3: the Media Center.
-#include "catalog_core/i18n/ui_text.h"
 #include "desktop/lists/list_proxy.h"
-#include "desktop/lists/selection_keeper.h"
 #include "desktop/media/media_apply_run.h"
 #include "desktop/media/media_center_page.h"
 #include "desktop/media/media_centre.h"
@@ -9,10 +7,8 @@
 #include "desktop/media/media_workbook.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
-#include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
 
-#include <QHeaderView>
 #include <QLayout>
 #include <QTreeView>
 
@@ -23,19 +19,9 @@ namespace {
 void wire_list(ManagerApp& app, MediaCenterPage* page) {
     // No heading sort at first: the list shows the images in stored order.
     page->proxy->set_row_filter([page](int row) { return _media_matches(page->model->row(row), page->filter); });
-    page->selection = new ListSelectionKeeper(page->media_tree, page->proxy, [&app](const std::string&) {
-        guard_command(app, "Hata", [&app] { on_media_select(app); })();
-    });
-    QObject::connect(page->model, &ListModelBase::ticks_changed, page, [&app, page] {
-        app.media_selection_var.set(ui_text("Seçili:") + " " + std::to_string(page->model->ticked_ids().size()));
-    });
-    QObject::connect(page->media_tree->header(), &QHeaderView::sectionClicked, page, [&app, page](int section) {
-        const auto& columns = page->model->columns();
-        if (section < 0 || section >= static_cast<int>(columns.size())) return;
-        guard_command(app, "Hata", [&app, id = std::string(columns[static_cast<std::size_t>(section)].id)] {
-            _sort_media_from_heading_for_app(app, id);
-        })();
-    });
+    page->connect_list(
+        app, page->media_tree, page->model, app.media_selection_var, [&app] { on_media_select(app); },
+        [&app](const std::string& column_id) { _sort_media_from_heading_for_app(app, column_id); });
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Page 2: the Product Center.
-#include "catalog_core/i18n/ui_text.h"
 #include "desktop/lists/list_proxy.h"
-#include "desktop/lists/selection_keeper.h"
 #include "desktop/products/editor/product_editor_ops.h"
 #include "desktop/products/product_apply_run.h"
 #include "desktop/products/product_center_page.h"
@@ -11,11 +9,9 @@
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/page_builders.h"
 #include "desktop/shell/qt_text.h"
-#include "desktop/shell/threading.h"
 #include "desktop/shell/widget_behaviours.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLayout>
 #include <QTreeView>
 
@@ -27,19 +23,9 @@ void wire_list(ManagerApp& app, ProductCenterPage* page) {
     page->proxy->set_row_filter(
         [page](int row) { return _product_matches_filters(page->model->row(row), page->filter); });
     page->proxy->sort(page->model->column_of("score"), Qt::AscendingOrder);
-    page->selection = new ListSelectionKeeper(page->product_tree, page->proxy, [&app](const std::string&) {
-        guard_command(app, "Hata", [&app] { on_product_select(app, true); })();
-    });
-    QObject::connect(page->model, &ListModelBase::ticks_changed, page, [&app, page] {
-        app.product_selection_var.set(ui_text("Seçili:") + " " + std::to_string(page->model->ticked_ids().size()));
-    });
-    QObject::connect(page->product_tree->header(), &QHeaderView::sectionClicked, page, [&app, page](int section) {
-        const auto& columns = page->model->columns();
-        if (section < 0 || section >= static_cast<int>(columns.size())) return;
-        guard_command(app, "Hata", [&app, id = std::string(columns[static_cast<std::size_t>(section)].id)] {
-            _sort_products_from_heading_for_app(app, id);
-        })();
-    });
+    page->connect_list(
+        app, page->product_tree, page->model, app.product_selection_var, [&app] { on_product_select(app, true); },
+        [&app](const std::string& column_id) { _sort_products_from_heading_for_app(app, column_id); });
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "desktop/shell/centre_page.h"
 
 #include "catalog_core/base/constants.h"
+#include "catalog_core/i18n/ui_text.h"
 #include "desktop/lists/list_model.h"
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/list_view.h"
+#include "desktop/lists/selection_keeper.h"
 #include "desktop/seo/score_header.h"
 #include "desktop/shell/centre_widgets.h"
 #include "desktop/shell/i18n_widgets.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +37,25 @@ CentrePage::CentrePage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+}
+
+void CentrePage::connect_list(ManagerApp& app, QTreeView* list, ListModelBase* model, TextVar& ticked_count,
+                              std::function<void()> on_select,
+                              std::function<void(const std::string& column_id)> sort_by_heading) {
+    selection = new ListSelectionKeeper(list, proxy, [&app, on_select = std::move(on_select)](const std::string&) {
+        guard_command(app, "Hata", on_select)();
+    });
+    QObject::connect(model, &ListModelBase::ticks_changed, this, [&ticked_count, model] {
+        ticked_count.set(ui_text("Seçili:") + " " + std::to_string(model->ticked_ids().size()));
+    });
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, this,
+                     [&app, model, sort = std::move(sort_by_heading)](int section) {
+                         const auto& columns = model->columns();
+                         if (section < 0 || section >= static_cast<int>(columns.size())) return;
+                         guard_command(app, "Hata", [sort, id = std::string(columns[static_cast<std::size_t>(section)].id)] {
+                             sort(id);
+                         })();
+                     });
 }
 
 QHBoxLayout* CentrePage::build_search_row(ManagerApp& app, QWidget* holder, const Search& search) {

@@ -51,6 +51,14 @@ public:
     QSplitter* split = nullptr;
     QGroupBox* editor_frame = nullptr;
 
+    // Once the page is built: the selection keeper of the list (a new
+    // selection runs on_select), the count of ticked rows ("Seçili: N") in
+    // ticked_count, and a heading click that sorts by its column's id. Both
+    // commands run guarded (a failure shows a "Hata" box).
+    void connect_list(ManagerApp& app, QTreeView* list, ListModelBase* model, TextVar& ticked_count,
+                      std::function<void()> on_select,
+                      std::function<void(const std::string& column_id)> sort_by_heading);
+
 protected:
     // The page ("tlContent") with its column, without margins or spacing.
     explicit CentrePage(QWidget* parent);
