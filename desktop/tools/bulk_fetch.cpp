@@ -1,27 +1,21 @@
 // The bulk page's read of the chosen field's records, 100 a page.
 #include "catalog_core/base/json_access.h"
 #include "catalog_core/i18n/ui_text.h"
-#include "catalog_core/store/rate_limit_text.h"
 #include "desktop/shell/manager_app.h"
-#include "desktop/shell/message_boxes.h"
 #include "desktop/tools/bulk_centre.h"
 #include "desktop/tools/bulk_page.h"
-
-#include <QPushButton>
+#include "desktop/tools/tool_fetch_page.h"
 
 namespace tessellor {
 namespace {
-
-const char* const TITLE = "bulk.title";
 
 void set_fetch_status(ManagerApp& app, const std::string& text) {
     if (app.bulk_fr_count_var) app.bulk_fr_count_var->set(text);
 }
 
-void show_running(BulkPage& page, bool running) {
-    page.fetch_btn->setEnabled(!running);
-    page.cancel_fetch_btn->setVisible(running);
-    page.cancel_fetch_btn->setEnabled(running);
+ToolFetchPage fetch_page(BulkPage& page) {
+    return {&page, &page.fetch, page.fetch_btn, page.cancel_fetch_btn,
+            "bulk.title", "bulk.rate_limit", "bulk.fetch_error"};
 }
 
 }  // namespace
@@ -54,30 +48,13 @@ void fetch_bulk_records(ManagerApp& app) {
         set_fetch_status(app, ui_text("bulk.fetch_ready", {{"count", std::to_string(page->loaded->records.size())}}));
         refresh_bulk_preview(app);
     };
-    steps.failed = [&app](const std::string& error) {
-        if (is_rate_limit_error_text(error)) {
-            showwarning(&app, TITLE, "bulk.rate_limit");
-        } else {
-            showerror(&app, TITLE, ui_text("bulk.fetch_error", {{"error", readable_failure_text(error)}}));
-        }
-    };
     steps.cancelled = [&app] { set_fetch_status(app, ui_text("bulk.fetch_cancelled")); };
-    steps.ended = [page] { show_running(*page, page->fetch.running); };
-    try {
-        start_tool_fetch(app, page, page->fetch, std::move(steps));
-    } catch (const std::exception& e) {
-        showerror(&app, TITLE, e.what());
-        return;
-    }
-    set_fetch_status(app, ui_text("bulk.fetching"));
-    show_running(*page, true);
+    if (start_page_fetch(app, fetch_page(*page), std::move(steps))) set_fetch_status(app, ui_text("bulk.fetching"));
 }
 
 void cancel_bulk_fetch(ManagerApp& app) {
     BulkPage* page = app.bulk_page;
-    if (!page || !page->fetch.running) return;
-    page->fetch.cancel();
-    page->cancel_fetch_btn->setEnabled(false);
+    if (page) cancel_page_fetch(fetch_page(*page));
 }
 
 }  // namespace tessellor

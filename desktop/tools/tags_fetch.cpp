@@ -1,15 +1,14 @@
 // The tags centre's fetch of the id, title and tags of every product, and
 // its finish step on the window thread.
 #include "catalog_core/i18n/ui_text.h"
-#include "catalog_core/store/rate_limit_text.h"
 #include "catalog_core/tags/tag_plans.h"
 #include "catalog_core/tags/tags_read.h"
 #include "desktop/shell/manager_app.h"
-#include "desktop/shell/message_boxes.h"
 #include "desktop/store/catalog_views.h"
 #include "desktop/tools/tag_list_models.h"
 #include "desktop/tools/tags_centre.h"
 #include "desktop/tools/tags_page.h"
+#include "desktop/tools/tool_fetch_page.h"
 
 #include <QPushButton>
 
@@ -17,8 +16,6 @@
 
 namespace tessellor {
 namespace {
-
-const char* const TITLE = "tags.center.title";
 
 // What the fetch's worker prepares: the snapshot, and the product records it
 // changes, worked out against the product map as it stood at the start.
@@ -78,18 +75,9 @@ void finish_fetch(ManagerApp& app, PreparedFetch& fetched, const FetchOrigin& or
     update_tags_pending_ui(app);
 }
 
-void show_fetch_failure(ManagerApp& app, const std::string& error) {
-    if (is_rate_limit_error_text(error)) {
-        showwarning(&app, TITLE, "tags.center.rate_limit");
-    } else {
-        showerror(&app, TITLE, ui_text("tags.center.fetch_error", {{"error", readable_failure_text(error)}}));
-    }
-}
-
-void show_running(TagsPage& page, bool running) {
-    page.fetch_btn->setEnabled(!running);
-    page.cancel_fetch_btn->setVisible(running);
-    page.cancel_fetch_btn->setEnabled(running);
+ToolFetchPage fetch_page(TagsPage& page) {
+    return {&page, &page.fetch, page.fetch_btn, page.cancel_fetch_btn,
+            "tags.center.title", "tags.center.rate_limit", "tags.center.fetch_error"};
 }
 
 }  // namespace
@@ -118,24 +106,13 @@ void fetch_tags(ManagerApp& app) {
         finish_fetch(app, *std::const_pointer_cast<PreparedFetch>(std::static_pointer_cast<const PreparedFetch>(prepared)),
                      origin);
     };
-    steps.failed = [&app](const std::string& error) { show_fetch_failure(app, error); };
     steps.cancelled = [page] { page->status_var.set(ui_text("tags.center.fetch_cancelled")); };
-    steps.ended = [page] { show_running(*page, page->fetch.running); };
-    try {
-        start_tool_fetch(app, page, page->fetch, std::move(steps));
-    } catch (const std::exception& e) {
-        showerror(&app, TITLE, e.what());
-        return;
-    }
-    page->status_var.set(ui_text("tags.center.fetching"));
-    show_running(*page, true);
+    if (start_page_fetch(app, fetch_page(*page), std::move(steps))) page->status_var.set(ui_text("tags.center.fetching"));
 }
 
 void cancel_tags_fetch(ManagerApp& app) {
     TagsPage* page = app.tags_page;
-    if (!page || !page->fetch.running) return;
-    page->fetch.cancel();
-    page->cancel_fetch_btn->setEnabled(false);
+    if (page) cancel_page_fetch(fetch_page(*page));
 }
 
 }  // namespace tessellor
