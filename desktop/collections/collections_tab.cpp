@@ -8,6 +8,7 @@
 #include "desktop/collections/collections_centre.h"
 #include "desktop/collections/collections_page.h"
 #include "desktop/collections/collections_tick_filter.h"
+#include "desktop/shell/centre_widgets.h"
 #include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
@@ -73,28 +74,20 @@ QWidget* action_row(ManagerApp& app, CollectionsPage& page, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new WrappingRowLayout(row, 6);
     layout->setContentsMargins(0, 0, 0, 8);
-    page.sync_btn = command_button(app, row, "⟳ Shopify ile Senkronize Et", [&app] { load_collections(app); });
-    layout->add_widget(page.sync_btn);
-    app.collection_sync_var = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    layout->add_widget(elided_text(row, *app.collection_sync_var, "#666666", "collectionSyncLabel"), 1);
+    page.sync_btn = add_sync_commands(app, row, layout, app.collection_sync_var, [&app] { load_collections(app); }, 1,
+                                      "collectionSyncLabel");
     layout->add_widget(separator(row));
     page.export_btn = command_button(app, row, "Excel Çıktısı", [&app] { export_collections_excel(app); });
     page.import_btn = command_button(app, row, "Excel Yükle / Önizle", [&app] { load_excel_changes(app); });
     layout->add_widget(page.export_btn);
     layout->add_widget(page.import_btn);
     layout->add_widget(separator(row));
-    auto* apply = command_button(app, row, "DEĞİŞİKLİKLERİ SHOPIFY'A UYGULA",
-                                 [&app] { apply_pending_collection_changes(app); }, "Primary.TButton");
-    apply->setObjectName("collectionApply");
-    apply->setEnabled(false);
-    auto* discard = command_button(app, row, "DEĞİŞİKLİKLERDEN VAZGEÇ", [&app] { discard_collection_changes(app); },
-                                   "Danger.TButton");
-    discard->setObjectName("collectionDiscard");
-    discard->setEnabled(false);
-    app.apply_collection_pending_btn = apply;
-    app.discard_collection_pending_btn = discard;
-    layout->add_widget(apply);
-    layout->add_widget(discard);
+    add_pending_commands(
+        app, row, layout, [&app] { apply_pending_collection_changes(app); },
+        [&app] { discard_collection_changes(app); }, app.apply_collection_pending_btn,
+        app.discard_collection_pending_btn);
+    app.apply_collection_pending_btn->setObjectName("collectionApply");
+    app.discard_collection_pending_btn->setObjectName("collectionDiscard");
     auto* selection = text_label(row, page.selection_var.get(), TL_TEXT, nullptr, 9, true);
     selection->setObjectName("collectionSelection");
     page.selection_var.subscribe(selection, [selection](const std::string& v) { selection->setText(qs(v)); });

@@ -40,11 +40,14 @@ QPushButton* fixed_width(QPushButton* button) {
 }
 
 QPushButton* add_sync_commands(ManagerApp& app, QWidget* holder, WrappingRowLayout* row,
-                               std::unique_ptr<TextVar>& last_sync, std::function<void()> sync, int note_stretch) {
+                               std::unique_ptr<TextVar>& last_sync, std::function<void()> sync, int note_stretch,
+                               const char* note_name) {
     auto* button = make_button(holder, "⟳ Shopify ile Senkronize Et", guard_command(app, "Hata", std::move(sync)));
     row->add_widget(fixed_width(button));
     last_sync = std::make_unique<TextVar>(ui_text("sync.last", {{"time", ui_text("sync.never")}}));
-    row->add_widget(bound_elided_label(holder, *last_sync, "#666666", false), note_stretch);
+    auto* note = bound_elided_label(holder, *last_sync, "#666666", false);
+    if (note_name) note->setObjectName(note_name);
+    row->add_widget(note, note_stretch);
     return button;
 }
 

@@ -36,9 +36,10 @@ QPushButton* fixed_width(QPushButton* button);
 
 // The synchronisation command and, after it, the note of the last
 // synchronisation (made here, "never" until one ends), which takes its
-// stretch of the room left on the line.
+// stretch of the room left on the line (and the object name, when given).
 QPushButton* add_sync_commands(ManagerApp& app, QWidget* holder, WrappingRowLayout* row,
-                               std::unique_ptr<TextVar>& last_sync, std::function<void()> sync, int note_stretch);
+                               std::unique_ptr<TextVar>& last_sync, std::function<void()> sync, int note_stretch,
+                               const char* note_name = nullptr);
 // The commands that write the centre's pending changes to Shopify and
 // discard them, disabled until changes wait; the window keeps them in its
 // slots (the pending controls enable them).
