@@ -38,6 +38,7 @@ void _build_media_tab(ManagerApp& app) {
     wire_list(app, page);
     app.hooks.media_tree = [page]() -> QAbstractItemView* { return page->media_tree; };
     app.hooks.refresh_media_list = [&app] { refresh_media_list(app); };
+    app.hooks.open_media_record = [&app](const std::string& image_id) { return open_media_in_centre(app, image_id); };
     app.catalog_page_redraws[3] = [&app] { refresh_media_list(app); };
     app.page_session_resets["media"] = [&app] {
         clear_media_selection(app);

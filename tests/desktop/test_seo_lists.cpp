@@ -6,6 +6,7 @@
 #include "desktop/lists/list_proxy.h"
 #include "desktop/lists/list_view.h"
 #include "desktop/lists/selection_keeper.h"
+#include "desktop/media/media_center_page.h"
 #include "desktop/products/product_center_page.h"
 #include "desktop/seo/seo_center.h"
 #include "desktop/seo/seo_entity_list.h"
@@ -59,6 +60,7 @@ protected:
                                                "productsCount": {"count": 2}})")};
         app.collection_by_id = index_records_by_id(app.collections);
         app.media_items = fixture_images();
+        app.media_by_id = index_records_by_id(app.media_items);
         app._select_nav(4);
         _refresh_seo_center(app);
         wait_for_refresh();
@@ -266,17 +268,15 @@ TEST_F(SeoListsTest, DoubleClickOpensTheRecordInItsCentre) {
     EXPECT_EQ(app._active_nav_target, 2);
     ASSERT_TRUE(testing::pump_until([&] { return app.product_page->selection->selected_id() == P3; }, 10000));
 
-    std::string opened_image;
-    app.hooks.open_media_record = [&](const std::string& id) {
-        opened_image = id;
-        return true;
-    };
+    // The Media Center's own opening: its search emptied, the image's row selected.
     app._select_nav(4);
+    app.media_search_var.set("Çanta yok");
     app._show_card_section("seo", "image");
     ASSERT_TRUE(select_row_id(list("image").view, M3));
     _seo_open_entity_selected_for_app(app, "image");
     EXPECT_EQ(app._active_nav_target, 3);
-    EXPECT_EQ(opened_image, M3);
+    EXPECT_EQ(app.media_search_var.get(), "");
+    ASSERT_TRUE(testing::pump_until([&] { return app.media_page->selection->selected_id() == M3; }, 10000));
 }
 
 TEST_F(SeoListsTest, ADeclinedPageSwitchOpensNothing) {
