@@ -8,6 +8,7 @@
 #include "desktop/seo/seo_issue_groups.h"
 #include "desktop/seo/seo_workbook_export.h"
 #include "desktop/seo/text_table_model.h"
+#include "desktop/seo/text_table_view.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
@@ -74,12 +75,7 @@ QTreeView* summary_table(QWidget* parent, const char* name, std::vector<QStringL
     auto* model = new TextTableModel({qs(ui_text("Bölüm")), qs(ui_text("Puan")), qs(ui_text("Kontrol")), qs(ui_text("İyi")),
                                       qs(ui_text("Sorunlu")), qs(ui_text("Ceza"))},
                                      std::move(lines));
-    auto* view = new QTreeView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    model->setParent(view);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
+    auto* view = text_table_view(parent, name, model);
     view->header()->resizeSection(0, 220);
     for (int i = 1; i < 6; ++i) view->header()->resizeSection(i, 90);
     return view;

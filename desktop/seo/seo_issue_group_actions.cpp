@@ -7,6 +7,7 @@
 #include "desktop/seo/seo_open_record.h"
 #include "desktop/seo/seo_workbook_export.h"
 #include "desktop/seo/text_table_model.h"
+#include "desktop/seo/text_table_view.h"
 #include "desktop/shell/i18n_widgets.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/message_boxes.h"
@@ -15,7 +16,6 @@
 
 #include <QBoxLayout>
 #include <QDialog>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
@@ -29,19 +29,8 @@ constexpr const char* CENTRE = "SEO Merkezi";
 constexpr const char* PICK_ONE = "Önce bir sorun seçin.";
 
 QTreeView* table_view(QWidget* parent, const char* name, TextTableModel* model, const std::vector<int>& widths) {
-    auto* view = new QTreeView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    model->setParent(view);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
+    auto* view = text_table_view(parent, name, model, widths, false);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->header()->setStretchLastSection(false);
-    view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (std::size_t i = 0; i < widths.size(); ++i) view->header()->resizeSection(static_cast<int>(i), widths[i]);
     return view;
 }
 

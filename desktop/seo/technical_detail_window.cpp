@@ -5,6 +5,7 @@
 #include "catalog_core/storefront/page_type_text.h"
 #include "desktop/seo/technical_cards.h"
 #include "desktop/seo/text_table_model.h"
+#include "desktop/seo/text_table_view.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
@@ -54,21 +55,10 @@ QFrame* header_card(QWidget* parent, const json::object& group) {
     return card;
 }
 
+// The last column takes what the window has beyond the given widths.
 QTreeView* table_view(QWidget* parent, const char* name, TextTableModel* model, const std::vector<int>& widths) {
-    auto* view = new QTreeView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    model->setParent(view);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
+    auto* view = text_table_view(parent, name, model, widths, true);
     view->setAlternatingRowColors(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The last column takes what the window has beyond the given widths.
-    view->header()->setStretchLastSection(true);
-    view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (std::size_t i = 0; i < widths.size(); ++i) view->header()->resizeSection(static_cast<int>(i), widths[i]);
     return view;
 }
 
