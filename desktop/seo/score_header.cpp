@@ -2,6 +2,7 @@
 
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/ui_text.h"
+#include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/manager_app.h"
 #include "desktop/shell/qt_text.h"
 #include "desktop/shell/theme.h"
@@ -90,12 +91,13 @@ QFrame* _create_seo_score_header(ManagerApp& app, QWidget* parent, const std::st
     auto* head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(8);
-    auto* title = text_label(panel.outer, panel.title_var->get(), TL_TEXT, nullptr, 16, true);
+    // A long record name ends in "…" before the badge and shows whole on hover.
+    auto* title = new ElidedLabel(panel.outer);
+    style_text(title, TL_TEXT, nullptr, 16, true);
     title->setObjectName("seoScoreTitle");
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    panel.title_var->subscribe(title, [title](const std::string& text) { title->setText(qs(text)); });
+    title->set_full_text(qs(panel.title_var->get()));
+    panel.title_var->subscribe(title, [title](const std::string& text) { title->set_full_text(qs(text)); });
     head->addWidget(title, 1);
 
     panel.badge = new QPushButton(panel.outer);

@@ -1,6 +1,7 @@
 // The SEO score header of the editors: its first state, the badge colours
 // at their limits, the criteria table and its toggle, and a screenshot of
-// the header in each band (build/screenshots/seo_score_header_*.png).
+// the header in each band and in both languages
+// (build/screenshots/seo_score_header_*.png).
 #include "catalog_core/base/constants.h"
 #include "catalog_core/i18n/i18n.h"
 #include "catalog_core/i18n/ui_text.h"
@@ -8,6 +9,7 @@
 #include "catalog_core/scores/media_seo_score.h"
 #include "catalog_core/scores/record_seo_scores.h"
 #include "desktop/seo/score_header.h"
+#include "desktop/shell/fitted_labels.h"
 #include "desktop/shell/manager_app.h"
 #include "tests/desktop/pages_test_support.h"
 #include "tests/support/temp_data_dir.h"
@@ -50,8 +52,9 @@ protected:
         return outer;
     }
     ScorePanel& panel(const std::string& key = "product") { return app._seo_score_panels.at(key); }
+    // The whole title (a long one is shown shortened).
     std::string title_text(const std::string& key = "product") {
-        return panel(key).outer->findChild<QLabel*>("seoScoreTitle")->text().toStdString();
+        return panel(key).outer->findChild<ElidedLabel*>("seoScoreTitle")->full_text().toStdString();
     }
     std::string badge_colour(const std::string& key = "product") {
         return panel(key).badge->property("badgeColour").toString().toStdString();
@@ -153,7 +156,7 @@ TEST_F(ScoreHeaderTest, UnknownKeysDoNothingAndASecondHeaderReplacesTheFirst) {
     EXPECT_EQ(panel().outer, second);
     _render_seo_score_panel(app, "product", "Yeni", 70, {});
     EXPECT_EQ(title_text(), "Yeni");
-    EXPECT_EQ(first->findChild<QLabel*>("seoScoreTitle")->text().toStdString(), ui_text("product.select_prompt"));
+    EXPECT_EQ(first->findChild<ElidedLabel*>("seoScoreTitle")->full_text().toStdString(), ui_text("product.select_prompt"));
 }
 
 TEST_F(ScoreHeaderTest, AnImageWithReviewReasonsShowsThemJoinedInItsFileNameLine) {
@@ -169,15 +172,16 @@ TEST_F(ScoreHeaderTest, AnImageWithReviewReasonsShowsThemJoinedInItsFileNameLine
     EXPECT_NE(lines[1][2].find(reasons), std::string::npos) << lines[1][2];
 }
 
-// One header per band, opened, on a white page of the editor's width.
-TEST_F(ScoreHeaderTest, ScreenshotsInEachBand) {
+// Both headers in Turkish and in English: the product header idle and in
+// each band, opened, and the image header with review reasons, on a white
+// page of the editor's width.
+TEST_F(ScoreHeaderTest, ScreenshotsInEachBandAndLanguage) {
     // A window of its own, shown, so that every render is laid out before the grab.
     page->setParent(nullptr);
     page->setObjectName("shotPage");
     page->setStyleSheet("QWidget#shotPage { background: #FFFFFF; }");
     page->resize(760, 300);
     page->show();
-    build();
     std::filesystem::create_directories(screenshot_dir());
     const auto shoot = [&](const std::string& name) {
         QCoreApplication::processEvents();
@@ -189,14 +193,21 @@ TEST_F(ScoreHeaderTest, ScreenshotsInEachBand) {
         ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(shot.save(QString::fromStdString((screenshot_dir() / ("seo_score_header_" + name + ".png")).string())));
     };
-    shoot("idle");
-    _toggle_seo_score_panel(app, "product");
+    // Only the headers of this test on the page.
+    const auto fresh_header = [&](const std::string& key) {
+        for (auto& [existing, panel] : app._seo_score_panels) {
+            if (panel.outer && panel.outer->parentWidget() == page) delete panel.outer.data();
+        }
+        app._seo_score_panels.clear();
+        build(key);
+    };
 
     const struct {
         const char* name;
         json::object product;
     } bands[] = {
-        {"critical", json::object{{"descriptionHtml", "<p>Kısa</p>"}}},
+        {"empty", json::object{}},
+        {"critical", json::object{{"descriptionHtml", "<p>Kısa</p>"}, {"handle", "Yazlık Elbise"}}},
         {"low", json::object{{"descriptionHtml", repeat_text("a", 120)}, {"seo", json::object{{"title", repeat_text("t", 30)}}}}},
         {"medium", json::object{{"descriptionHtml", repeat_text("a", 120)},
                                 {"seo", json::object{{"title", repeat_text("t", 30)}, {"description", repeat_text("d", 40)}}},
@@ -205,26 +216,47 @@ TEST_F(ScoreHeaderTest, ScreenshotsInEachBand) {
                               {"seo", json::object{{"title", repeat_text("t", 30)}, {"description", repeat_text("d", 90)}}},
                               {"handle", "yazlik-elbise"}, {"category", json::object{{"id", "c"}}}}},
     };
-    const char* colours[] = {"#C00000", "#C00000", "#B26A00", "#2E7D32"};
-    int i = 0;
-    for (const auto& band : bands) {
-        const ScoreResult score = product_seo_score(band.product);
-        _render_seo_score_panel(app, "product", "Kadın Yazlık Çiçekli Elbise", score);
-        EXPECT_EQ(badge_colour(), colours[i++]) << band.name << " " << score.total;
-        shoot(band.name);
-    }
+    const char* colours[] = {"#C00000", "#C00000", "#C00000", "#B26A00", "#2E7D32"};
+    const json::object image{{"id", "m1"}, {"alt", "Çiçekli elbise"}, {"filename", "Elbise_500ml.jpg"},
+                             {"product_ids", json::array{"p1"}}, {"product_titles", json::array{"Kadın Yazlık Elbise 1 L"}}};
 
-    // The image header in Turkish, with review reasons in its file-name line.
-    set_ui_language("tr");
-    delete app._seo_score_panels.at("product").outer;
-    app._seo_score_panels.clear();
-    build("media");
-    _toggle_seo_score_panel(app, "media");
-    const json::object image{{"id", "m1"}, {"alt", "Çiçekli elbise"}, {"filename", "IMG_20240115.jpg"},
-                             {"product_ids", json::array{"p1"}}, {"product_titles", json::array{"Kadın Yazlık Elbise"}}};
-    _render_seo_score_panel(app, "media", "Kadın Yazlık Elbise", media_seo_score(image));
-    EXPECT_EQ(badge_colour("media"), "#B26A00");
-    shoot("media_tr");
+    for (const std::string language : {"tr", "en"}) {
+        SCOPED_TRACE(language);
+        set_ui_language(language);
+        fresh_header("product");
+        shoot("idle_" + language);
+        EXPECT_EQ(title_text(), ui_text("product.select_prompt"));
+        _toggle_seo_score_panel(app, "product");
+        int i = 0;
+        for (const auto& band : bands) {
+            const ScoreResult score = product_seo_score(band.product);
+            _render_seo_score_panel(app, "product", "Kadın Yazlık Çiçekli Elbise", score);
+            EXPECT_EQ(badge_colour(), colours[i++]) << band.name << " " << score.total;
+            EXPECT_EQ(panel().tree->headerItem()->text(1).toStdString(), ui_text("score.points"));
+            EXPECT_EQ(table().front().front(), ui_text("product.seo.description"));
+            shoot(std::string(band.name) + "_" + language);
+        }
+
+        // A title longer than the room ends in "…" before the badge and shows whole on hover.
+        const std::string long_title = "Kadın Yazlık Çiçekli Uzun Kollu Pamuklu Keten Karışımlı Midi Elbise Mavi";
+        _render_seo_score_panel(app, "product", long_title, product_seo_score(bands[4].product));
+        shoot("long_title_" + language);
+        const QLabel* title = panel().outer->findChild<QLabel*>("seoScoreTitle");
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        EXPECT_TRUE(long_title.starts_with(title->text().chopped(1).toStdString())) << title->text().toStdString();
+        EXPECT_EQ(title->toolTip().toStdString(), long_title);
+        EXPECT_LE(title->geometry().right(), panel().badge->geometry().left());
+
+        fresh_header("media");
+        _toggle_seo_score_panel(app, "media");
+        _render_seo_score_panel(app, "media", "Kadın Yazlık Elbise 1 L", media_seo_score(image));
+        EXPECT_EQ(badge_colour("media"), "#B26A00");
+        // The reasons in the interface language; the measurement sentence stays as formatted.
+        const std::string detail = table("media").at(1).at(2);
+        EXPECT_NE(detail.find(ui_text(FILENAME_REASON_NOT_SLUG)), std::string::npos) << detail;
+        EXPECT_NE(detail.find("(1000 ml ≠ 500 ml)"), std::string::npos) << detail;
+        shoot("media_" + language);
+    }
     delete page;
 }
 
