@@ -34,6 +34,9 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks = false);
 PendingMap staged_of_loaded_records(ManagerApp& app);
 // The tick counter, the select-all box and the apply button.
 void update_bulk_selection_ui(ManagerApp& app);
+// A row of a record read without an id stages nothing: a tick on it is
+// taken back at once.
+void drop_bulk_ticks_without_record(ManagerApp& app);
 void toggle_all_bulk_rows(ManagerApp& app, bool ticked);
 // Stages the ticked rows and starts the apply run of their kind.
 void apply_bulk_now(ManagerApp& app);

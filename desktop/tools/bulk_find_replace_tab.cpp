@@ -161,7 +161,12 @@ QTreeView* preview_list(ManagerApp& app, BulkPage& page, QWidget* parent) {
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     install_tick_click(list);
     QObject::connect(page.preview_model, &ListModelBase::ticks_changed, list,
-                     [&app] { guard_command(app, TITLE, [&app] { update_bulk_selection_ui(app); })(); });
+                     [&app] {
+        guard_command(app, TITLE, [&app] {
+            drop_bulk_ticks_without_record(app);
+            update_bulk_selection_ui(app);
+        })();
+    });
     page.preview_tree = list;
     return list;
 }

@@ -149,6 +149,17 @@ void refresh_bulk_preview(ManagerApp& app, bool keep_ticks) {
     });
 }
 
+void drop_bulk_ticks_without_record(ManagerApp& app) {
+    BulkPage* page = app.bulk_page;
+    if (!page) return;
+    BulkPreviewModel& model = *page->preview_model;
+    std::vector<int> rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.row(r).match.id.empty() && model.is_ticked(model.id_at(r))) rows.push_back(r);
+    }
+    if (!rows.empty()) model.untick_rows(rows);
+}
+
 void toggle_all_bulk_rows(ManagerApp& app, bool ticked) {
     BulkPage* page = app.bulk_page;
     if (!page) return;

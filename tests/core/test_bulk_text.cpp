@@ -58,6 +58,17 @@ const ReplaceCase REPLACE_CASES[] = {
     {"abc", "", "x", false, "abc"},
     {"abc", "b", "", false, "ac"},
     {"  Yaz  ", "yaz", "Kış", false, "  Kış  "},
+    // The find text and the replacement are literal: no pattern characters,
+    // no references to the match, blanks kept as typed.
+    {"axb a.b", "a.b", "X", false, "axb X"},
+    {"Set (2) 2", "(2)", "[3]", false, "Set [3] 2"},
+    {"a*b a+b", "*", "\\", true, "a\\b a+b"},
+    {"100% pamuk", "%", " yüzde", false, "100 yüzde pamuk"},
+    {"Yaz", "yaz", "$0 $1 \\1 &", false, "$0 $1 \\1 &"},
+    {"a  b a b", "a b", "-", false, "a  b -"},
+    {"Kış | İndirim", " | ", "/", true, "Kış/İndirim"},
+    {"😀 Gül 😀", "😀", "☀", false, "☀ Gül ☀"},
+    {"Élégant ÉLÉGANT", "élégant", "Şık", false, "Şık Şık"},
 };
 
 TEST(LiteralText, ReplaceCases) {
@@ -94,6 +105,10 @@ const ContainsCase CONTAINS_CASES[] = {
     {"Straße", "STRASSE", false, true},
     {"abc", "", false, false},
     {"", "a", false, false},
+    {"a.b", "a.b", false, true},
+    {"axb", "a.b", false, false},
+    {"[Yaz]", "[yaz]", false, true},
+    {"a b", "a  b", false, false},
 };
 
 TEST(LiteralText, ContainsCases) {

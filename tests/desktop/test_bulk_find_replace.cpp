@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace tessellor {
 namespace {
@@ -407,6 +408,40 @@ TEST_F(BulkFindReplaceTest, ReadFailuresSayWhy) {
     EXPECT_EQ(boxes.boxes().back().message, ui_text("bulk.rate_limit"));
     EXPECT_EQ(page().loaded, nullptr);
     EXPECT_TRUE(page().fetch_btn->isEnabled());
+}
+
+// A record read without an id stages nothing: its row shows, but a click on
+// its tick does nothing, so the count and the apply button never offer it.
+TEST_F(BulkFindReplaceTest, ARowWithoutARecordIdCannotBeTicked) {
+    const auto match = [](std::string id, std::string title) {
+        return BulkPreviewMatch{std::move(id), title, title, title + " yeni", nullptr, {}, "collection", "Koleksiyon Adı",
+                                "Koleksiyon Adı"};
+    };
+    auto& model = *page().preview_model;
+    model.set_rows(prepare_bulk_preview_rows({match(collection_gid(11), "Yaz"), match("", "Kış")}));
+    ASSERT_EQ(model.rowCount(), 2);
+    const std::string without_id = model.id_at(1);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool id_less_ticked;
+        const char* selected;
+        bool apply_enabled;
+    };
+    const std::vector<Case> cases = {
+        {"a click on the tick of the row without an id", [&] { model.toggle_tick(without_id); }, false, "0", false},
+        {"the same click with the other row ticked", [&] { model.toggle_tick(model.id_at(0)); model.toggle_tick(without_id); },
+         false, "1", true},
+        {"select all", [&] { model.clear_ticks(); page().select_all_check->click(); }, false, "1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(model.is_ticked(without_id), c.id_less_ticked);
+        EXPECT_EQ(model.index(1, 0).data().toString().toStdString(), "☐");
+        EXPECT_EQ(page().selected_var.get(), ui_text("bulk.selected_count", {{"selected", c.selected}, {"total", "2"}}));
+        EXPECT_EQ(page().apply_btn->isEnabled(), c.apply_enabled);
+    }
 }
 
 }  // namespace
