@@ -36,8 +36,8 @@ inline constexpr KindAdvice URL_SLUG{
 inline constexpr std::string_view CATEGORY = "Ürüne en uygun Shopify kategorisini atayın.";
 inline constexpr std::string_view VENDOR = "Marka bilgisini girin ve tüm ürünlerde aynı yazımla standartlaştırın.";
 inline constexpr std::string_view MEDIA_MISSING = "Ürüne en az bir ürün görseli ekleyin.";
-inline constexpr std::string_view MEDIA_ALT = "Eksik ALT metinlerini Medya Merkezi'nde tamamlayın.";
-inline constexpr std::string_view MEDIA_FILENAME = "Önerilen dosya adlarını Medya Merkezi'nde gözden geçirin.";
+inline constexpr std::string_view MEDIA_ALT = "Eksik ALT metinlerini Görsel Merkezi'nde tamamlayın.";
+inline constexpr std::string_view MEDIA_FILENAME = "Önerilen dosya adlarını Görsel Merkezi'nde gözden geçirin.";
 inline constexpr std::string_view ORPHAN = "Ürünü uygun bir koleksiyon yapısına bağlayın.";
 inline constexpr std::string_view GEO_CONTEXT =
     "Ürünün ticari bağlamını güçlendirin: özgün açıklama, marka, ürün tipi, kategori ve nitelikler ekleyin.";

@@ -91,6 +91,57 @@ TEST(SeoRulebook, ThirtyThreeRulesInTheirCategoriesSeveritiesAndScopes) {
     EXPECT_EQ(SEO_RULEBOOK_BY_ID.find("onpage.title.missing"), nullptr);
 }
 
+TEST(SeoRulebook, EveryRuleInBookOrderWithItsCategorySeverityScopeAndName) {
+    struct Expected {
+        std::string_view id, category, severity, scope, name;
+    };
+    const Expected rules[] = {
+        {"ONPAGE.TITLE.MISSING", "Sayfa SEO", "Kritik", "admin", "SEO başlığı eksik"},
+        {"ONPAGE.TITLE.LENGTH", "Sayfa SEO", "Uyarı", "admin", "SEO başlığı okunabilirlik aralığı dışında"},
+        {"ONPAGE.META.MISSING", "Sayfa SEO", "Uyarı", "admin", "Meta açıklaması eksik"},
+        {"ONPAGE.META.LENGTH", "Sayfa SEO", "Uyarı", "admin", "Meta açıklaması okunabilirlik aralığı dışında"},
+        {"ONPAGE.DUP_TITLE", "Sayfa SEO", "Kritik", "admin", "Aynı SEO başlığı birden fazla sayfada"},
+        {"ONPAGE.DUP_META", "Sayfa SEO", "Uyarı", "admin", "Aynı meta açıklaması birden fazla sayfada"},
+        {"CONTENT.THIN", "İçerik", "Uyarı", "admin", "İçerik çok kısa / eksik"},
+        {"CONTENT.DUP_DESC", "İçerik", "Uyarı", "admin", "Aynı açıklama birden fazla sayfada"},
+        {"URL.SLUG", "Teknik SEO", "Uyarı", "admin", "URL tanıtıcısı düzensiz"},
+        {"ECOM.CATEGORY", "E-ticaret SEO", "Uyarı", "admin", "Shopify ürün kategorisi eksik"},
+        {"ECOM.VENDOR", "E-ticaret SEO", "Uyarı", "admin", "Marka / vendor eksik"},
+        {"ECOM.SKU", "E-ticaret SEO", "Uyarı", "admin", "SKU eksik"},
+        {"ECOM.DUP_SKU", "E-ticaret SEO", "Kritik", "admin", "Tekrarlanan SKU"},
+        {"ECOM.DUP_BARCODE", "E-ticaret SEO", "Kritik", "admin", "Tekrarlanan barkod / GTIN"},
+        {"ECOM.PRICE", "E-ticaret SEO", "Kritik", "admin", "Geçersiz / sıfır varyant fiyatı"},
+        {"MEDIA.MISSING", "Görsel SEO", "Kritik", "admin", "Ürün görseli yok"},
+        {"MEDIA.ALT", "Görsel SEO", "Uyarı", "admin", "Görsel ALT eksik"},
+        {"MEDIA.FILENAME", "Görsel SEO", "Uyarı", "admin", "Görsel dosya adı kalitesiz"},
+        {"ARCH.ORPHAN", "Site Yapısı", "Uyarı", "admin", "Koleksiyonsuz ürün"},
+        {"ARCH.EMPTY_COLLECTION", "Site Yapısı", "Uyarı", "admin", "Boş koleksiyon"},
+        {"GEO.CONTEXT", "AI / GEO", "Uyarı", "admin", "AI/GEO için ürün bağlamı zayıf"},
+        {"TECH.CANONICAL", "Teknik SEO", "Kontrol Bekliyor", "storefront", "Kanonik URL doğrulaması"},
+        {"TECH.ROBOTS", "Teknik SEO", "Kontrol Bekliyor", "storefront", "robots.txt erişim kontrolü"},
+        {"TECH.SITEMAP", "Teknik SEO", "Kontrol Bekliyor", "storefront", "sitemap.xml kapsamı"},
+        {"TECH.NOINDEX", "Teknik SEO", "Kontrol Bekliyor", "storefront", "noindex / robots meta kontrolü"},
+        {"ONPAGE.H1", "Sayfa SEO", "Kontrol Bekliyor", "storefront", "H1 / ana başlık doğrulaması"},
+        {"TECH.STATUS", "404 & Yönlendirme", "Kontrol Bekliyor", "storefront", "HTTP 404 / redirect zinciri"},
+        {"TECH.STRUCTURED", "E-ticaret SEO", "Kontrol Bekliyor", "storefront", "Product / Merchant structured data"},
+        {"ARCH.BREADCRUMB", "Site Yapısı", "Kontrol Bekliyor", "storefront", "Breadcrumb structured data / navigasyon"},
+        {"ARCH.INTERNAL_LINKS", "Site Yapısı", "Kontrol Bekliyor", "storefront", "İç link ve orphan URL taraması"},
+        {"ECOM.SHIPPING_RETURNS", "E-ticaret SEO", "Kontrol Bekliyor", "storefront", "Kargo / iade yapılandırılmış verisi"},
+        {"PERF.CWV", "Performans", "Kontrol Bekliyor", "storefront", "Core Web Vitals / sayfa deneyimi"},
+        {"I18N.HREFLANG", "Uluslararası SEO", "Kontrol Bekliyor", "storefront", "hreflang / dil URL doğrulaması"},
+    };
+    ASSERT_EQ(std::size(rules), SEO_RULEBOOK.size());
+    for (std::size_t i = 0; i < SEO_RULEBOOK.size(); ++i) {
+        const SeoRule& rule = SEO_RULEBOOK[i];
+        const Expected& want = rules[i];
+        EXPECT_EQ(rule.id, want.id) << i;
+        EXPECT_EQ(rule.category, want.category) << want.id;
+        EXPECT_EQ(rule.severity, want.severity) << want.id;
+        EXPECT_EQ(rule.scope, want.scope) << want.id;
+        EXPECT_EQ(rule.name, want.name) << want.id;
+    }
+}
+
 TEST(SeoRulebook, FixableRulesSeverityPenaltyAndRank) {
     std::set<std::string_view> fixable;
     for (const auto& rule : SEO_RULEBOOK) {
@@ -224,8 +275,11 @@ TEST(SeoAudit, ImagesWithoutAltOrWithNamesToReview) {
         {"alt": "", "image": {"url": "https://cdn.example.com/IMG_9.jpg"}},
         {}]})");
     // The two nodes without an id are no images.
-    EXPECT_EQ(rules_and_values(audit_products({product})),
+    const std::vector<SeoFinding> findings = audit_products({product});
+    EXPECT_EQ(rules_and_values(findings),
               (Expected{{"MEDIA.ALT", "1/3 görsel ALT eksik"}, {"MEDIA.FILENAME", "1/3 görsel"}}));
+    // Both send the merchant to the page by its own name.
+    for (const auto& finding : findings) EXPECT_NE(finding.recommendation.find("Görsel Merkezi"), std::string::npos);
 
     // A product without a title judges its names against an empty title,
     // never against its id (against the id "elbise.jpg" would be too short).
