@@ -169,7 +169,7 @@ TEST_F(CleanerPage, CurrentValuesOfSkusWithoutTargetAndOfCategoriesById) {
 
 TEST_F(CleanerPage, DetailCardTextsByGroupAndWithStagedChanges) {
     const CleanerFinding& vendor = cleaner_fixture_finding("vendor_variant:acme");
-    EXPECT_EQ(cleaner_card_detail(vendor), _cleaner_detail(vendor) + "\n\n" + "Şu anki yazımlar: ACME • Acme");
+    EXPECT_EQ(cleaner_card_detail(vendor), _cleaner_detail(vendor) + "\n\n" + "Şu anki değerler: ACME • Acme");
     const CleanerFinding& missing = cleaner_fixture_finding("missing_vendor");
     EXPECT_EQ(cleaner_card_detail(missing), _cleaner_detail(missing) + "\n\n" + ui_text("cleaner.choice.selection_hint"));
     const CleanerFinding& empty = cleaner_fixture_finding("empty_collections");
