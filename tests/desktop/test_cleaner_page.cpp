@@ -182,6 +182,28 @@ TEST_F(CleanerPageTest, SearchAndGroupFilterAreServedFromTheKeptFindings) {
     EXPECT_EQ(page.listing, listing);
 }
 
+// Records without any problem: the card says no issue was found, not that
+// there is no data.
+TEST_F(CleanerPageTest, ACleanCatalogShowsNoIssueAndNothingToStage) {
+    ManagerApp app;
+    app._select_nav(7);
+    CleanerPage& page = cleaner_page(app);
+    install_catalog_list(app.cleaner_products, &app.cleaner_by_id,
+                         RecordList{record(json::object{{"id", "p1"}, {"title", "Kupa"}, {"vendor", "Acme"},
+                                                        {"productType", "Kupa"},
+                                                        {"category", json::object{{"id", "gid://cat/1"}}}})});
+    page.analyze_btn->click();
+    ASSERT_TRUE(wait_for_cleaner_list(app));
+    EXPECT_EQ(page.issue_model->rowCount(), 0);
+    EXPECT_EQ(page.card_title_var.get(), t("cleaner.no_issue"));
+    EXPECT_EQ(page.card_detail_var.get(), t("cleaner.no_issue_detail"));
+    EXPECT_EQ(page.metric_issues_var.get(), "0");
+    EXPECT_EQ(page.metric_products_var.get(), "0");
+    EXPECT_FALSE(page.stage_btn->isEnabled());
+    EXPECT_FALSE(page.target_btn->isEnabled());
+    EXPECT_FALSE(page.export_btn->isEnabled());
+}
+
 TEST_F(CleanerPageTest, ARefreshKeepsTheSelectedFindingAndResetsItsTarget) {
     ManagerApp app;
     BoxRecorder boxes;
