@@ -120,7 +120,8 @@ QWidget* action_row(ManagerApp& app, CleanerPage& page, QWidget* parent) {
     app.cleaner_pending_var = std::make_unique<TextVar>(ui_text("cleaner.pending", {{"count", "0"}}));
     auto* pending = bound_label(row, *app.cleaner_pending_var, TL_GREEN, nullptr, 9, true);
     pending->setObjectName("cleanerPending");
-    layout->add_widget(pending);
+    pending->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // at the right end, also on a line of its own
+    layout->add_widget(pending, 1);
     return row;
 }
 
