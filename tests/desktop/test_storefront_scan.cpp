@@ -24,6 +24,7 @@
 #include "tests/support/test_storefront.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QStackedWidget>
 #include <QFrame>
@@ -212,6 +213,56 @@ TEST_F(StorefrontScanTest, TurkishScreenshotOfTheCards) {
     EXPECT_EQ(app.seo_manual_technical_btn->text().toStdString(), "← SEO listelerine dön");
     testing::pump();
     testing::save_screenshot(&app, "technical_seo_cards_tr");
+}
+
+// The panel with its settings open, before and during a scan, in both
+// languages: every text is translated and no label or button is cut.
+TEST_F(StorefrontScanTest, ThePanelAndItsSettingsReadWholeInBothLanguages) {
+    for (const char* language : {"tr", "en"}) {
+        SCOPED_TRACE(language);
+        testing::ScopedUiLanguage shown(language);
+        save_store_profile(json::object{{"language", language}});
+        ManagerApp app;
+        connect(app);
+        show_panel(app);
+        QTest::mouseClick(app.storefront_advanced_btn, Qt::LeftButton);
+        testing::pump();
+        ASSERT_FALSE(app.storefront_advanced_frame->isHidden());
+
+        auto* scope = app.storefront_advanced_frame->findChild<QComboBox*>("storefrontScope");
+        ASSERT_NE(scope, nullptr);
+        std::vector<std::string> items;
+        for (int i = 0; i < scope->count(); ++i) items.push_back(scope->itemText(i).toStdString());
+        EXPECT_EQ(items, (std::vector<std::string>{ui_text("Hızlı"), ui_text("Tümü"), ui_text("Seçililer"),
+                                                   ui_text("Ürünler"), ui_text("Koleksiyonlar")}));
+        if (std::string_view(language) == "en") {
+            EXPECT_EQ(items.front(), "Quick");
+        }
+        EXPECT_GE(scope->width(), scope->sizeHint().width());
+
+        const auto whole = [&](const char* state) {
+            for (auto* label : app.seo_technical_frame->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->wordWrap() || label->objectName() == "storefrontStatus") continue;
+                EXPECT_GE(label->width(), label->sizeHint().width()) << state << ": " << label->text().toStdString();
+            }
+            for (auto* button : app.seo_technical_frame->findChildren<QPushButton*>()) {
+                if (!button->isVisible()) continue;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << state << ": " << button->text().toStdString();
+            }
+        };
+        whole("before the scan");
+        testing::save_screenshot(&app, std::string("technical_seo_settings_") + language);
+
+        app.storefront_delay_var.set("1");  // slow enough to look at the running scan
+        _start_storefront_scan(app);
+        ASSERT_TRUE(testing::pump_until([&] { return app.activity_progress_var.get() > 0; }, 10000));
+        testing::pump();
+        whole("during the scan");
+        testing::save_screenshot(&app, std::string("technical_seo_scanning_") + language);
+        _cancel_storefront_scan(app);
+        ASSERT_TRUE(finished(app));
+        save_store_profile(json::object{{"language", "tr"}});
+    }
 }
 
 TEST_F(StorefrontScanTest, AStoppedScanKeepsItsPartAndIsAuditedAsStopped) {
