@@ -222,6 +222,9 @@ SeoFindingsWindow::SeoFindingsWindow(ManagerApp& app, QWidget* parent) : QDialog
     filters->addWidget(make_label(this, "Kategori"));
     category_combo = make_combobox(this, seo_category_choices());
     category_combo->setObjectName("seoFindingsCategory");
+    // Both filters start at "Tümü", which is what the list shows at first.
+    severity_combo->setCurrentIndex(0);
+    category_combo->setCurrentIndex(0);
     filters->addWidget(category_combo);
     filters->addSpacing(8);
     filters->addWidget(make_label(this, "Ara"));

@@ -19,6 +19,7 @@
 #include "tests/support/temp_data_dir.h"
 #include "tests/support/xlsx_fixtures.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -462,6 +463,60 @@ TEST_F(SeoWorkbenchTest, ScreenshotsOfTheBrowserRulebookAndSummary) {
     EXPECT_EQ(sections->model()->index(0, 1).data().toString().toStdString(), "49/100");
     EXPECT_EQ(sections->model()->index(3, 1).data().toString().toStdString(), ui_text("seo.summary.not_scanned"));
     testing::save_screenshot(summary, "seo_summary");
+}
+
+// The texts a window shows of its own (labels, buttons, list headings and the
+// summary's section names), without the records' data.
+std::vector<std::string> own_texts(QWidget* window) {
+    std::vector<std::string> texts{window->windowTitle().toStdString()};
+    for (auto* label : window->findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+    for (auto* button : window->findChildren<QAbstractButton*>()) texts.push_back(button->text().toStdString());
+    for (auto* combo : window->findChildren<QComboBox*>()) {
+        for (int i = 0; i < combo->count(); ++i) texts.push_back(combo->itemText(i).toStdString());
+    }
+    for (auto* view : window->findChildren<QTreeView*>()) {
+        const QAbstractItemModel* model = view->model();
+        for (int c = 0; c < model->columnCount(); ++c) texts.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
+        if (view->objectName().startsWith("seoSummary")) {
+            for (int r = 0; r < model->rowCount(); ++r) texts.push_back(model->index(r, 0).data().toString().toStdString());
+        }
+    }
+    return texts;
+}
+
+// A text left in Turkish: one holding a letter English does not use.
+bool looks_turkish(const std::string& text) {
+    for (const char* letter : {"ç", "ğ", "ı", "ö", "ş", "ü", "Ç", "Ğ", "İ", "Ö", "Ş", "Ü"}) {
+        if (text.find(letter) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(SeoWorkbenchTest, TheExportChoiceSummaryAndFindingsListInTurkishAndEnglish) {
+    for (const char* language : {"tr", "en"}) {
+        testing::ScopedUiLanguage scoped(language);
+        const std::string suffix = std::string("_") + language;
+        QDialog* choice = _show_seo_export_choice_for_app(app);
+        QDialog* summary = _show_seo_summary_window_for_app(app);
+        SeoFindingsWindow* list = findings_window();
+        testing::pump();
+        // The filters read "all" from the start, as the list shows everything.
+        EXPECT_EQ(list->severity_combo->currentText().toStdString(), ui_text("Tümü"));
+        EXPECT_EQ(list->category_combo->currentText().toStdString(), ui_text("Tümü"));
+        testing::save_screenshot(choice, "seo_export_choice" + suffix);
+        testing::save_screenshot(summary, "seo_summary" + suffix);
+        testing::save_screenshot(list, "seo_findings_list" + suffix);
+        if (std::string(language) == "en") {
+            for (QWidget* window : std::initializer_list<QWidget*>{choice, summary, list}) {
+                for (const auto& text : own_texts(window)) {
+                    EXPECT_FALSE(looks_turkish(text)) << window->objectName().toStdString() << ": " << text;
+                }
+            }
+        }
+        delete choice;
+        delete summary;
+        delete list;
+    }
 }
 
 }  // namespace
