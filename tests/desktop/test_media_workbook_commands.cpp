@@ -310,5 +310,33 @@ TEST_F(MediaWorkbookTest, Screenshot) {
     testing::save_screenshot(preview(), "media_excel_preview");
 }
 
+// The preview and its row editor in both languages, for a look at clipped or
+// untranslated texts.
+TEST_F(MediaWorkbookTest, ScreenshotsInTurkishAndEnglish) {
+    page().model->tick_ids({image_id(1), image_id(2)});
+    dialogs.answers.push_back(file("s.xlsx").string());
+    page().export_button->click();
+    ASSERT_TRUE(testing::pump_until([&] { return !_busy_operation_running_for_app(app) && !boxes.boxes().empty(); },
+                                    30000));
+    edit(file("s.xlsx"), R"({")" + image_id(1) + R"(": {"4": "yeni-gorsel-adi.jpg", "5": "Yeni ALT metni"}, ")" +
+                             image_id(2) + R"(": {"5": "İkinci görselin daha uzun ALT metni"}})");
+    for (const char* language : {"tr", "en"}) {
+        SCOPED_TRACE(language);
+        const testing::ScopedUiLanguage scoped(language);
+        run_with_file(file("s.xlsx"), load_media_excel_changes);
+        ASSERT_NE(preview(), nullptr);
+        ASSERT_EQ(preview()->shown_indices().size(), 2u);
+        const std::string suffix = std::string("_") + language;
+        testing::save_screenshot(preview(), "media_excel_preview" + suffix);
+        MediaRowEditor* editor = _edit_media_preview_row(app, preview()->shown_indices().front(), preview());
+        ASSERT_NE(editor, nullptr);
+        testing::pump();
+        testing::save_screenshot(editor, "media_row_editor" + suffix);
+        editor->close();
+        preview()->close();
+        testing::pump();
+    }
+}
+
 }  // namespace
 }  // namespace tessellor
