@@ -11,7 +11,7 @@ std::optional<std::string> RedrawTimingNotes::note_for(const std::string& list, 
     const auto last = last_note_.find(list);
     if (last != last_note_.end() && now - last->second < SLOW_REDRAW_NOTE_INTERVAL) return std::nullopt;
     last_note_[list] = now;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    const auto ms = std::chrono::round<std::chrono::milliseconds>(elapsed).count();  // to the nearest ms
     return ui_text("Performans • {name}: {ms} ms", {{"name", list}, {"ms", std::to_string(ms)}});
 }
 

@@ -31,7 +31,9 @@ TEST(RedrawTiming, SlowRedrawsAreNotedAtMostOnceEveryFiveSecondsPerList) {
         {"refresh_collection_list", 249ms, 0s, std::nullopt},
         {"refresh_collection_list", 250ms, 1s, "Performance • refresh_collection_list: 250 ms"},
         {"refresh_collection_list", 900ms, 5999ms, std::nullopt},           // within 5 s of the last note
-        {"refresh_product_list", 1234567us, 6s, "Performance • refresh_product_list: 1234 ms"},  // its own clock
+        {"refresh_product_list", 1234567us, 6s, "Performance • refresh_product_list: 1235 ms"},  // its own clock
+        {"refresh_media_list", 300499us, 6s, "Performance • refresh_media_list: 300 ms"},  // to the nearest ms
+        {"refresh_media_list", 400600us, 12s, "Performance • refresh_media_list: 401 ms"},
         {"refresh_collection_list", 300ms, 6s, "Performance • refresh_collection_list: 300 ms"},
         {"refresh_collection_list", 100ms, 20s, std::nullopt},             // quick: no note, no new clock
         {"refresh_collection_list", 400ms, 11s + 100ms, "Performance • refresh_collection_list: 400 ms"},
