@@ -88,6 +88,12 @@ SeoGroupFigures seo_group_figures(const SeoCenterAnalysis& analysis, std::string
     return figures;
 }
 
+std::string seo_finding_type_text(std::string_view type) {
+    if (type == SEO_FINDING_PRODUCT) return ui_text("seo.finding.type.product");
+    if (type == SEO_FINDING_COLLECTION) return ui_text("seo.finding.type.collection");
+    return ui_text(type);
+}
+
 std::string seo_affected_names(std::span<const SeoFinding* const> record_findings) {
     std::string out;
     const std::size_t shown = std::min<std::size_t>(record_findings.size(), 4);

@@ -63,6 +63,10 @@ struct SeoGroupFigures {
 SeoGroupFigures seo_group_figures(const SeoCenterAnalysis& analysis, std::string_view group,
                                   std::span<const SeoFinding* const> findings);
 
+// The record kind of a finding ("Ürün", "Koleksiyon") as a merchant reads it
+// in the interface language; another kind through its own phrase.
+std::string seo_finding_type_text(std::string_view type);
+
 // The detail pane's affected line: the names (else ids, else "—") of the
 // first four records joined by " • ", then " …" when there are more.
 std::string seo_affected_names(std::span<const SeoFinding* const> record_findings);

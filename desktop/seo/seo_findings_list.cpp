@@ -189,7 +189,7 @@ QVariant SeoFindingsModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case 0: return qs(ui_text(f->severity()));
     case 1: return qs(ui_text(f->category()));
-    case 2: return qs(ui_text(f->type()));
+    case 2: return qs(seo_finding_type_text(f->type()));
     case 3: return qs(f->name());
     case 4: return qs(ui_text(f->issue()));
     case 5: return qs(ui_text(f->why()));

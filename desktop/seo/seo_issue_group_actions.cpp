@@ -72,7 +72,7 @@ QDialog* _seo_show_group_records_for_app(ManagerApp& app, const std::string& gro
     column->addWidget(heading);
     std::vector<QStringList> lines;
     for (const auto& finding : *records) {
-        lines.push_back({qs(ui_text(finding.type())), qs(finding.name()), qs(finding.current),
+        lines.push_back({qs(seo_finding_type_text(finding.type())), qs(finding.name()), qs(finding.current),
                          qs(ui_text(finding.recommendation))});
     }
     auto* model = new TextTableModel({qs(ui_text("Tür")), qs(ui_text("Kayıt")), qs(ui_text("Mevcut")), qs(ui_text("Öneri"))},
