@@ -7,6 +7,7 @@
 #include "catalog_core/products/product_workbook_format.h"
 #include "catalog_core/scores/media_seo_score.h"
 #include "catalog_core/scores/score_bands.h"
+#include "catalog_core/seo/seo_issue_groups.h"
 #include "catalog_core/seo/seo_rulebook.h"
 #include "catalog_core/text/normalizers.h"
 #include "catalog_core/workbook/formula_errors.h"
@@ -33,7 +34,7 @@ double percent_of(std::size_t done, std::size_t total, double from, double span)
 
 std::vector<xlsx::CellValue> report_row(const SeoFinding& finding) {
     return {
-        ui_text(finding.severity()),       ui_text(finding.category()), ui_text(finding.type()),
+        ui_text(finding.severity()),       ui_text(finding.category()), seo_finding_type_text(finding.type()),
         finding.id(),                      finding.name(),              std::string(finding.rule_id()),
         ui_text(finding.issue()),          ui_text(finding.why()),      finding.current,
         ui_text(finding.recommendation),   ui_text(finding.field),

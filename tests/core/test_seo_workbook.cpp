@@ -321,6 +321,19 @@ TEST_F(SeoWorkbook, HeadersWrittenInEnglishAreRecognised) {
     EXPECT_EQ(rows.products.size(), 3u);
     EXPECT_EQ(rows.images.size(), 2u);
     for (const auto& kind : plans(path("en.xlsx"))) EXPECT_TRUE(kind.empty()) << line(kind);
+
+    // The report names each record's kind in the singular of the interface language.
+    const auto seen = json::parse(testing::run_python(OPENPYXL_CHECK, {path("en.xlsx").string()}));
+    ASSERT_TRUE(seen && seen->is_object());
+    const json::object& o = seen->get_object();
+    const std::string report_name = json::text_of(o.at("names").as_array().at(0));  // the report comes first
+    const json::array& report_rows = o.at("sheets").as_object().at(report_name).as_object().at("rows").as_array();
+    ASSERT_EQ(report_rows.size(), findings.size());
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const std::string kind = json::text_of(report_rows[i].as_array()[2]);
+        if (findings[i].type() == SEO_FINDING_PRODUCT) EXPECT_EQ(kind, "Product");
+        if (findings[i].type() == SEO_FINDING_COLLECTION) EXPECT_EQ(kind, "Collection");
+    }
 }
 
 // A merchant's edits of the SEO cells: a product's SEO title and meta
